@@ -1,0 +1,280 @@
+// tgaload - a small TGA image loader for OpenGL
+//
+// Reads true-colour TGA files (24 and 32 bits per pixel, raw or run-length
+// encoded) and greyscale TGA files (raw or run-length encoded, loaded as
+// luminance or alpha), turns their blue-green-red pixels into red-green-blue,
+// and uploads them into OpenGL textures, as one level or as a full mipmap
+// chain built by GLU.
+//
+// USAGE
+//
+//     #include <tgaload/tgaload.h>
+//
+//     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);   // rows are tightly packed
+//     glBindTexture(GL_TEXTURE_2D, name);
+//     TargaImage image{};
+//     if (!loadTargaTexture("wall.tga", image,
+//                           LOAD_FREE_PIXELS | LOAD_FOUR_BIT_FORMATS)) {
+//       // A line "<message> - wall.tga" is on standard output, and the
+//       // bound texture holds a 128 x 128 black-and-white checkerboard.
+//     }
+//
+// Or, to get a fresh texture object in one call:
+//
+//     std::uint32_t texture = createTargaTexture("wall.tga", LOAD_NO_MIPMAPS);
+//     setTextureParameters(GL_LINEAR, GL_LINEAR, GL_MODULATE);
+//
+// WHAT EVERY CALL NEEDS
+//
+// - An OpenGL context current on the calling thread. Every load probes it for
+//   texture compression, and a failed load uploads the checkerboard.
+// - For loadTargaImage and loadTargaTexture, the receiving texture bound to
+//   GL_TEXTURE_2D.
+// - GL_UNPACK_ALIGNMENT set to 1 by the caller when rows may not be a
+//   multiple of 4 bytes long: the loader sets no pixel-store state.
+//
+// FAILURES
+//
+// A file that cannot be loaded prints one line on standard output,
+// "<message> - <path>", flushed at once, and the bound texture receives a
+// 128 x 128 GL_LUMINANCE4 checkerboard at level 0 only (with the default
+// mipmapping minifying filter such a texture is incomplete and draws
+// untextured). The messages:
+//
+//     "File not found"                        the file could not be opened
+//     "File too short for a TGA header"       it ends inside its 18 bytes
+//     "Unsupported image type"                not type 1, 2, 3, 9, 10 or 11
+//     "8-bit colour no longer supported"      colour-mapped, types 1 and 9
+//     "Unsupported RGB format"                type 2, not 24 or 32 bits
+//     "Unsupported compressed RGB format"     type 10, not 24 or 32 bits
+//     "Must be LUMINANCE or ALPHA greyscale"  type 3 or 11 without a grey flag
+//     "Greyscale depth below 8 bits"          type 3 or 11 under 8 bits
+//     "Invalid image size"                    negative sides, or too large
+//     "Pixel data ends early"                 fewer bytes than the image needs
+//     "Out of memory"                         the pixel buffer was refused
+//
+// Nothing is thrown and OpenGL errors are never queried.
+//
+// OWNERSHIP OF PIXELS
+//
+// `pixels` is a malloc'd buffer of exactly `imageSize` bytes owned by the
+// record. Every load sets it to null first without freeing what it held, so
+// release a kept buffer (releaseTargaPixels) before loading into the same
+// record again. releaseTargaPixels frees the buffer and sets `pixels` to null,
+// so releasing twice is harmless.
+//
+// PIXEL LAYOUT
+//
+// Rows follow each other with no gap, in the order the file stores them: the
+// file's first row is the texture's first row (t = 0). The image descriptor's
+// origin bits are kept in the record but not acted on. True-colour pixels are
+// R,G,B or R,G,B,A; greyscale pixels are stored as read.
+//
+// THREADS
+//
+// One thread: the loader keeps unlocked module state (compressionSupported).
+
+#ifndef TGALOAD_TGALOAD_H
+#define TGALOAD_TGALOAD_H
+
+#include <cstdint>
+#include <cstdio>
+
+// Marks the public API; a shared build hides every other symbol.
+#if defined(__GNUC__)
+#define TGALOAD_API __attribute__((visibility("default")))
+#else
+#define TGALOAD_API
+#endif
+
+// ---------------------------------------------------------------------------
+// Image record
+
+// The description of one image: the twelve TGA header fields in file order,
+// then the derived sizes and the OpenGL pixel format.
+struct TargaInfo {
+  std::uint8_t idLength;            // bytes of image ID after the header
+  std::uint8_t colorMapType;        // 1 when a colour map follows the ID
+  std::uint8_t imageType;           // 2/10 true colour, 3/11 grey, 1/9 mapped
+  std::int16_t colorMapFirstEntry;  // stored as read, not used
+  std::uint16_t colorMapLength;     // colour-map entries
+  std::uint8_t colorMapEntrySize;   // bits per colour-map entry
+  std::int16_t xOrigin;             // stored as read, not used
+  std::int16_t yOrigin;             // stored as read, not used
+  std::int16_t width;               // pixels per row
+  std::int16_t height;              // rows
+  std::uint8_t pixelDepth;          // bits per pixel
+  std::uint8_t imageDescriptor;     // stored as read, not interpreted
+  std::int32_t bytesPerPixel;       // pixelDepth / 8
+  std::int32_t imageSize;           // width * height * bytesPerPixel
+  std::uint32_t format;             // GL_RGB, GL_RGBA, GL_LUMINANCE, GL_ALPHA
+};
+
+// A description plus its pixel buffer. The caller owns the record; the
+// loader fills it in place and never clears it as a whole, so fields a load
+// does not write keep their earlier values.
+struct TargaImage : TargaInfo {
+  std::uint8_t* pixels;  // imageSize bytes from malloc, or null
+};
+
+// ---------------------------------------------------------------------------
+// Load flags: one hexadecimal digit each, combined with bitwise or. Other
+// bits are ignored.
+
+using LoadFlags = std::uint32_t;
+
+// Release the pixel buffer once loadTargaTexture has loaded (and uploaded).
+constexpr LoadFlags LOAD_FREE_PIXELS = 0x00000001;
+// loadTargaTexture loads without uploading.
+constexpr LoadFlags LOAD_NO_UPLOAD = 0x00000010;
+// A greyscale image gets the format GL_ALPHA.
+constexpr LoadFlags LOAD_GREY_AS_ALPHA = 0x00000100;
+// A greyscale image gets the format GL_LUMINANCE; wins over the alpha flag.
+constexpr LoadFlags LOAD_GREY_AS_LUMINANCE = 0x00001000;
+// Upload level 0 only instead of a mipmap chain built by gluBuild2DMipmaps.
+constexpr LoadFlags LOAD_NO_MIPMAPS = 0x00010000;
+// Internal formats of 4 bits a component: GL_RGB4, GL_RGBA4, GL_LUMINANCE4,
+// GL_ALPHA4.
+constexpr LoadFlags LOAD_FOUR_BIT_FORMATS = 0x00100000;
+// Generic compressed internal formats (GL_COMPRESSED_RGB_ARB and kin) while
+// compressionSupported holds; wins over LOAD_FOUR_BIT_FORMATS.
+constexpr LoadFlags LOAD_COMPRESSED_FORMATS = 0x01000000;
+
+// ---------------------------------------------------------------------------
+// Header reader
+
+// Reads the 18-byte header from `file` (opened "rb", at its start) into the
+// twelve header fields of `image`, one field at a time, little-endian, and
+// derives bytesPerPixel and imageSize. Then moves past the image ID field and
+// any colour map (colorMapType 1), leaving the stream at the pixel data.
+// `format` and `pixels` are not touched. Returns false when the file ends
+// inside the header; the fields it did not supply keep their earlier values.
+// An imageSize beyond the signed 32-bit range is stored as -1.
+TGALOAD_API bool readTargaHeader(std::FILE* file, TargaImage& image);
+
+// Frees `pixels` if it is not null and sets it to null.
+TGALOAD_API void releaseTargaPixels(TargaImage& image);
+
+// ---------------------------------------------------------------------------
+// Pixel data reader
+
+// Returns a fresh zero-filled heap buffer of info.imageSize bytes (at least
+// one byte is allocated, so an empty image still gets a buffer), or null when
+// the allocation fails or imageSize is negative.
+TGALOAD_API std::uint8_t* allocateZeroed(TargaInfo info);
+
+// Allocates `pixels` and reads the pixel data from `file`, which stands at
+// its first byte: raw for types 1, 2 and 3, run-length encoded for 9, 10 and
+// 11; other types read nothing and leave the buffer zero. 3- and 4-byte
+// pixels become R,G,B(,A); other sizes are stored as read. Returns false when
+// the buffer could not be allocated (`pixels` stays null) or the data ends
+// before the image is full (the buffer is kept; bytes never reached are zero).
+TGALOAD_API bool readTargaPixels(TargaImage& image, std::FILE* file);
+
+// Decodes run-length packets into `pixels` until the image is full. Returns
+// false when the stream ends first.
+TGALOAD_API bool decodeRlePixels(TargaImage& image, std::FILE* file);
+
+// Reads one packet and stores its pixels at `position`, a byte offset into
+// `pixels` that it advances. Pixels that would land past imageSize are not
+// stored, and a raw packet stops reading there. Returns false when the stream
+// ends inside the packet, or for a record whose bytesPerPixel is below 1.
+TGALOAD_API bool decodeRlePacket(std::int32_t& position, TargaImage& image,
+                                 std::FILE* file);
+
+// Stores one pixel, given in file order (`pixel` holds bytesPerPixel bytes),
+// at `position` in OpenGL order and advances `position` by bytesPerPixel.
+// The caller keeps position + bytesPerPixel within imageSize.
+TGALOAD_API void storeRlePixel(TargaImage& image, const std::uint8_t* pixel,
+                               std::int32_t& position);
+
+// ---------------------------------------------------------------------------
+// Loading, validation and fallback
+
+// Loads the TGA file at `path` (opened with fopen "rb", relative names from
+// the working directory) into `image`. Runs probeCompressionSupport first,
+// then sets `pixels` to null. On success returns 1, prints nothing, touches no
+// texture, and `format`, `width`, `height` and `pixels` describe the whole
+// image; the caller owns `pixels`. On failure returns 0 after
+// reportLoadFailure: a line on standard output, `pixels` null, the record
+// describing the checkerboard (imageType 3, 128 x 128, pixelDepth 8,
+// bytesPerPixel 1, imageSize 16384), `format` as it was before the call, and
+// the checkerboard in the texture bound to GL_TEXTURE_2D.
+TGALOAD_API int loadTargaImage(const char* path, TargaImage& image,
+                               LoadFlags flags);
+
+// Prints "<message> - <path>\n" on standard output and flushes it, releases
+// `pixels`, closes `file` when it is not null, and calls makeCheckerTexture.
+TGALOAD_API void reportLoadFailure(const char* message, const char* path,
+                                   std::FILE* file, TargaImage& image);
+
+// Describes a 128 x 128 8-bit greyscale checkerboard in `image` (imageType,
+// width, height, pixelDepth, bytesPerPixel, imageSize; `pixels` null) and
+// uploads it to level 0 of the bound texture as GL_LUMINANCE4: 16 x 16
+// squares, white (255) at both corners of the diagonal, black (0) beside.
+// Changes no texture parameter, binding or pixel-store setting.
+TGALOAD_API void makeCheckerTexture(TargaImage& image);
+
+// ---------------------------------------------------------------------------
+// Texture upload and helpers
+
+// Uploads a successfully loaded `image` into the texture bound to
+// GL_TEXTURE_2D. The internal format is `format`, mapped to its 4-bit form by
+// LOAD_FOUR_BIT_FORMATS and to its generic compressed form by
+// LOAD_COMPRESSED_FORMATS while compressionSupported holds (the compressed
+// form wins); other formats pass unchanged. With LOAD_NO_MIPMAPS one level is
+// uploaded with glTexImage2D, otherwise gluBuild2DMipmaps builds the chain.
+// A single level under the default GL_NEAREST_MIPMAP_LINEAR minifying filter
+// is incomplete: set a filter without mipmaps (setTextureParameters).
+TGALOAD_API void uploadTargaImage(const TargaImage& image, LoadFlags flags);
+
+// Loads `path` into the caller's `image` and, unless LOAD_NO_UPLOAD, uploads
+// it into the bound texture; with LOAD_FREE_PIXELS releases the buffer
+// afterwards, otherwise the caller owns it. Returns 1 after a successful
+// load, 0 after a failed one (reported, checkerboard in the bound texture,
+// nothing uploaded or released).
+TGALOAD_API int loadTargaTexture(const char* path, TargaImage& image,
+                                 LoadFlags flags);
+
+// Generates a texture name, binds it to GL_TEXTURE_2D (and leaves it bound),
+// loads `path` into it and always uploads and releases, whatever
+// LOAD_NO_UPLOAD and LOAD_FREE_PIXELS say. Returns the name after a success
+// and after a failure alike; after a failure it holds the checkerboard.
+TGALOAD_API std::uint32_t createTargaTexture(const char* path,
+                                             LoadFlags flags);
+
+// Sets the bound texture's minifying and magnifying filters and the texture
+// unit's environment mode (which holds for whatever is drawn afterwards).
+TGALOAD_API void setTextureParameters(std::int32_t minFilter,
+                                      std::int32_t magFilter,
+                                      std::uint32_t envMode);
+
+// ---------------------------------------------------------------------------
+// Texture compression probe
+
+// True until a probe finds the context without a texture compression entry
+// point; once false it stays false for the rest of the process. Read it; the
+// probe is what changes it.
+TGALOAD_API extern bool compressionSupported;
+
+// Looks up "glCompressedTexImage2DARB" and "glGetCompressedTexImageARB" for
+// the current context (both lookups always run) and clears
+// compressionSupported when either is missing. loadTargaImage calls it first
+// on every load.
+TGALOAD_API void probeCompressionSupport();
+
+// The entry-point lookup the probe uses. It must return null for a name the
+// current context does not offer.
+using GlProc = void (*)();
+using GlProcLookup = GlProc (*)(const char* name);
+
+// The platform lookup: the name counts as offered only when the current
+// context advertises GL_ARB_texture_compression, and then the address comes
+// from the window system's own lookup.
+TGALOAD_API GlProc lookupGlProc(const char* name);
+
+// Replaces the lookup the probe uses (for tests, or a platform of the
+// caller's); null restores lookupGlProc.
+TGALOAD_API void setGlProcLookup(GlProcLookup lookup);
+
+#endif  // TGALOAD_TGALOAD_H
