@@ -1,7 +1,7 @@
 #include "tga_writer.h"
 
-#include <cstdio>
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 namespace {

@@ -18,7 +18,8 @@ GlProc getCompressedTexImage = nullptr;
 // True when the extension string lists `name` as a whole word.
 bool advertises(const char* extensions, const char* name) {
   const std::size_t length = std::strlen(name);
-  for (const char* at = extensions; (at = std::strstr(at, name)); at += length) {
+  for (const char* at = extensions; (at = std::strstr(at, name));
+       at += length) {
     const bool starts = at == extensions || at[-1] == ' ';
     const bool ends = at[length] == ' ' || at[length] == '\0';
     if (starts && ends) return true;

@@ -28,24 +28,21 @@ bool readShort(std::FILE* file, Field& field) {
 }  // namespace
 
 bool readTargaHeader(std::FILE* file, TargaImage& image) {
-  const bool complete = readByte(file, image.idLength) &&
-                        readByte(file, image.colorMapType) &&
-                        readByte(file, image.imageType) &&
-                        readShort(file, image.colorMapFirstEntry) &&
-                        readShort(file, image.colorMapLength) &&
-                        readByte(file, image.colorMapEntrySize) &&
-                        readShort(file, image.xOrigin) &&
-                        readShort(file, image.yOrigin) &&
-                        readShort(file, image.width) &&
-                        readShort(file, image.height) &&
-                        readByte(file, image.pixelDepth) &&
-                        readByte(file, image.imageDescriptor);
+  const bool complete =
+      readByte(file, image.idLength) && readByte(file, image.colorMapType) &&
+      readByte(file, image.imageType) &&
+      readShort(file, image.colorMapFirstEntry) &&
+      readShort(file, image.colorMapLength) &&
+      readByte(file, image.colorMapEntrySize) &&
+      readShort(file, image.xOrigin) && readShort(file, image.yOrigin) &&
+      readShort(file, image.width) && readShort(file, image.height) &&
+      readByte(file, image.pixelDepth) && readByte(file, image.imageDescriptor);
   if (!complete) return false;
 
   image.bytesPerPixel = image.pixelDepth / 8;
   // Worked out in 64 bits: 32767 * 32767 * 4 does not fit in 32.
-  const std::int64_t size = std::int64_t{image.width} * image.height *
-                            image.bytesPerPixel;
+  const std::int64_t size =
+      std::int64_t{image.width} * image.height * image.bytesPerPixel;
   image.imageSize = size > std::numeric_limits<std::int32_t>::max()
                         ? -1
                         : static_cast<std::int32_t>(size);

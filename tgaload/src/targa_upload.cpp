@@ -38,12 +38,11 @@ void uploadTargaImage(const TargaImage& image, LoadFlags flags) {
   const auto internalFormat =
       static_cast<GLint>(chooseInternalFormat(image.format, flags));
   if (flags & LOAD_NO_MIPMAPS) {
-    glTexImage2D(GL_TEXTURE_2D, 0, internalFormat, image.width, image.height,
-                 0, image.format, GL_UNSIGNED_BYTE, image.pixels);
+    glTexImage2D(GL_TEXTURE_2D, 0, internalFormat, image.width, image.height, 0,
+                 image.format, GL_UNSIGNED_BYTE, image.pixels);
   } else {
-    gluBuild2DMipmaps(GL_TEXTURE_2D, internalFormat, image.width,
-                      image.height, image.format, GL_UNSIGNED_BYTE,
-                      image.pixels);
+    gluBuild2DMipmaps(GL_TEXTURE_2D, internalFormat, image.width, image.height,
+                      image.format, GL_UNSIGNED_BYTE, image.pixels);
   }
 }
 

@@ -240,8 +240,7 @@ TGALOAD_API int loadTargaTexture(const char* path, TargaImage& image,
 // loads `path` into it and always uploads and releases, whatever
 // LOAD_NO_UPLOAD and LOAD_FREE_PIXELS say. Returns the name after a success
 // and after a failure alike; after a failure it holds the checkerboard.
-TGALOAD_API std::uint32_t createTargaTexture(const char* path,
-                                             LoadFlags flags);
+TGALOAD_API std::uint32_t createTargaTexture(const char* path, LoadFlags flags);
 
 // Sets the bound texture's minifying and magnifying filters and the texture
 // unit's environment mode (which holds for whatever is drawn afterwards).
