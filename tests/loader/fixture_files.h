@@ -1,0 +1,26 @@
+// Fixture files for the loader tests: TGA images built in code, written to a
+// temporary directory of the process's own that is removed when the process
+// ends.
+
+#ifndef TGALOAD_TESTS_FIXTURE_FILES_H
+#define TGALOAD_TESTS_FIXTURE_FILES_H
+
+#include <string>
+
+#include "tga_writer.h"
+
+// A TGA image with no ID field and no colour map: the given type, size and
+// depth, and `pixelData` (raw pixels or run-length packets) after the header.
+TgaFile tgaImage(std::uint8_t imageType, std::uint16_t width,
+                 std::uint16_t height, std::uint8_t pixelDepth,
+                 Bytes pixelData);
+
+// The path of `name` inside the process's fixture directory (created on first
+// use); the file itself is not created.
+std::string fixturePath(const std::string& name);
+
+// Writes `bytes` to the fixture `name` and returns its path; an empty string
+// when the file could not be written.
+std::string writeFixture(const std::string& name, const Bytes& bytes);
+
+#endif  // TGALOAD_TESTS_FIXTURE_FILES_H

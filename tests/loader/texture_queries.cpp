@@ -1,0 +1,55 @@
+#include "texture_queries.h"
+
+namespace {
+
+int components(GLenum format) {
+  switch (format) {
+    case GL_RGB:
+      return 3;
+    case GL_RGBA:
+      return 4;
+    default:
+      return 1;
+  }
+}
+
+}  // namespace
+
+GLint levelParameter(GLint level, GLenum name) {
+  GLint value = 0;
+  glGetTexLevelParameteriv(GL_TEXTURE_2D, level, name, &value);
+  return value;
+}
+
+int definedLevels() {
+  int levels = 0;
+  while (levels < 32 && levelParameter(levels, GL_TEXTURE_WIDTH) > 0) ++levels;
+  return levels;
+}
+
+Bytes readTexels(GLint level, GLenum format) {
+  const GLint width = levelParameter(level, GL_TEXTURE_WIDTH);
+  const GLint height = levelParameter(level, GL_TEXTURE_HEIGHT);
+  Bytes texels(static_cast<std::size_t>(width) * height * components(format));
+  if (!texels.empty())
+    glGetTexImage(GL_TEXTURE_2D, level, format, GL_UNSIGNED_BYTE,
+                  texels.data());
+  return texels;
+}
+
+GLuint bindMarkerTexture() {
+  GLuint name = 0;
+  glGenTextures(1, &name);
+  glBindTexture(GL_TEXTURE_2D, name);
+  constexpr std::uint8_t marker[3] = {1, 2, 3};
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, 1, 1, 0, GL_RGB, GL_UNSIGNED_BYTE,
+               marker);
+  return name;
+}
+
+bool holdsMarker() {
+  return levelParameter(0, GL_TEXTURE_INTERNAL_FORMAT) == GL_RGB8 &&
+         levelParameter(0, GL_TEXTURE_WIDTH) == 1 &&
+         levelParameter(0, GL_TEXTURE_HEIGHT) == 1 && definedLevels() == 1 &&
+         readTexels(0, GL_RGB) == Bytes{1, 2, 3};
+}

@@ -1,0 +1,29 @@
+// What OpenGL holds in the texture bound to GL_TEXTURE_2D, read back through
+// queries: level parameters, level count and texels.
+
+#ifndef TGALOAD_TESTS_TEXTURE_QUERIES_H
+#define TGALOAD_TESTS_TEXTURE_QUERIES_H
+
+#include <GL/gl.h>
+
+#include "tga_writer.h"
+
+// glGetTexLevelParameteriv of the bound texture.
+GLint levelParameter(GLint level, GLenum name);
+
+// Levels defined from level 0 on, up to the first with width 0.
+int definedLevels();
+
+// Level `level` read back with glGetTexImage as unsigned bytes in `format`
+// (GL_RGB, GL_RGBA, GL_LUMINANCE or GL_ALPHA), rows tightly packed (the test
+// main sets GL_PACK_ALIGNMENT to 1).
+Bytes readTexels(GLint level, GLenum format);
+
+// Generates a texture, binds it and puts a 1 x 1 GL_RGB8 marker at level 0,
+// so a test can tell whether a call touched the bound texture.
+GLuint bindMarkerTexture();
+
+// True while the bound texture still holds the marker alone.
+bool holdsMarker();
+
+#endif  // TGALOAD_TESTS_TEXTURE_QUERIES_H

@@ -1,0 +1,71 @@
+#include "gl_context.h"
+
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+bool made = false;
+
+bool fail(const char* step) {
+  std::fprintf(stderr, "headless OpenGL context: %s failed (EGL error 0x%x)\n",
+               step, static_cast<unsigned>(eglGetError()));
+  return false;
+}
+
+// True when the space-separated extension list names `name` exactly.
+bool lists(const char* extensions, const char* name) {
+  const std::size_t length = std::strlen(name);
+  for (const char* at = extensions; at && (at = std::strstr(at, name));
+       at += length) {
+    if ((at == extensions || at[-1] == ' ') &&
+        (at[length] == ' ' || at[length] == '\0'))
+      return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool makeHeadlessGlContextCurrent() {
+  if (made) return true;
+
+  const char* clientExtensions = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
+  if (!lists(clientExtensions, "EGL_MESA_platform_surfaceless"))
+    return fail("finding EGL_MESA_platform_surfaceless");
+  EGLDisplay display = eglGetPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA,
+                                             EGL_DEFAULT_DISPLAY, nullptr);
+  if (display == EGL_NO_DISPLAY) return fail("eglGetPlatformDisplay");
+
+  EGLint major = 0;
+  EGLint minor = 0;
+  if (!eglInitialize(display, &major, &minor)) return fail("eglInitialize");
+  if (!lists(eglQueryString(display, EGL_EXTENSIONS),
+             "EGL_KHR_surfaceless_context"))
+    return fail("finding EGL_KHR_surfaceless_context");
+  if (!eglBindAPI(EGL_OPENGL_API)) return fail("eglBindAPI(EGL_OPENGL_API)");
+
+  constexpr EGLint configAttributes[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT,
+                                         EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT,
+                                         EGL_NONE};
+  EGLConfig config = nullptr;
+  EGLint configs = 0;
+  if (!eglChooseConfig(display, configAttributes, &config, 1, &configs) ||
+      configs < 1)
+    return fail("eglChooseConfig");
+
+  // A compatibility profile: the loader uses luminance and alpha formats.
+  constexpr EGLint contextAttributes[] = {
+      EGL_CONTEXT_OPENGL_PROFILE_MASK,
+      EGL_CONTEXT_OPENGL_COMPATIBILITY_PROFILE_BIT, EGL_NONE};
+  EGLContext context =
+      eglCreateContext(display, config, EGL_NO_CONTEXT, contextAttributes);
+  if (context == EGL_NO_CONTEXT) return fail("eglCreateContext");
+  if (!eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, context))
+    return fail("eglMakeCurrent");
+  made = true;
+  return true;
+}
