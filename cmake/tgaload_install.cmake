@@ -1,0 +1,60 @@
+# Install rules: the header, the library, a CMake package (tgaloadConfig.cmake,
+# its version file and the exported target tgaload::tgaload) and a pkg-config
+# file. Included from the top-level CMakeLists.txt when TGALOAD_INSTALL is on.
+
+include(CMakePackageConfigHelpers)
+
+set(TGALOAD_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/tgaload)
+
+install(TARGETS tgaload EXPORT tgaloadTargets
+  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
+  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
+  RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/tgaload/include/tgaload
+  DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+
+install(EXPORT tgaloadTargets
+  NAMESPACE tgaload::
+  FILE tgaloadTargets.cmake
+  DESTINATION ${TGALOAD_CMAKE_DIR})
+
+configure_package_config_file(
+  ${CMAKE_CURRENT_LIST_DIR}/tgaloadConfig.cmake.in
+  ${PROJECT_BINARY_DIR}/tgaloadConfig.cmake
+  INSTALL_DESTINATION ${TGALOAD_CMAKE_DIR})
+write_basic_package_version_file(
+  ${PROJECT_BINARY_DIR}/tgaloadConfigVersion.cmake
+  COMPATIBILITY SameMajorVersion)
+install(FILES
+  ${PROJECT_BINARY_DIR}/tgaloadConfig.cmake
+  ${PROJECT_BINARY_DIR}/tgaloadConfigVersion.cmake
+  DESTINATION ${TGALOAD_CMAKE_DIR})
+
+# The pkg-config file finds its prefix from its own place, so the install
+# can be moved or made with `cmake --install --prefix DIR`.
+set(TGALOAD_PC_DIR ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+if(IS_ABSOLUTE "${CMAKE_INSTALL_LIBDIR}")
+  set(TGALOAD_PC_PREFIX "${CMAKE_INSTALL_PREFIX}")
+else()
+  file(RELATIVE_PATH TGALOAD_PC_UP "/prefix/${TGALOAD_PC_DIR}" "/prefix")
+  string(REGEX REPLACE "/$" "" TGALOAD_PC_UP "${TGALOAD_PC_UP}")
+  set(TGALOAD_PC_PREFIX "\${pcfiledir}/${TGALOAD_PC_UP}")
+endif()
+foreach(dir LIBDIR INCLUDEDIR)
+  if(IS_ABSOLUTE "${CMAKE_INSTALL_${dir}}")
+    set(TGALOAD_PC_${dir} "${CMAKE_INSTALL_${dir}}")
+  else()
+    set(TGALOAD_PC_${dir} "\${prefix}/${CMAKE_INSTALL_${dir}}")
+  endif()
+endforeach()
+# A shared library brings GLU along itself; a static one needs it at link.
+if(BUILD_SHARED_LIBS)
+  set(TGALOAD_PC_REQUIRES "gl")
+  set(TGALOAD_PC_REQUIRES_PRIVATE "glu")
+else()
+  set(TGALOAD_PC_REQUIRES "gl glu")
+  set(TGALOAD_PC_REQUIRES_PRIVATE "")
+endif()
+configure_file(${CMAKE_CURRENT_LIST_DIR}/tgaload.pc.in
+  ${PROJECT_BINARY_DIR}/tgaload.pc @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/tgaload.pc DESTINATION ${TGALOAD_PC_DIR})

@@ -1,0 +1,55 @@
+# Checks that the installed shared library exports the public API of the
+# header and nothing else: every TGALOAD_API name is a defined dynamic
+# symbol, and every defined dynamic symbol is one of them.
+#
+#   cmake -DPREFIX=... -DHEADER=... -DNM=... -P check_exports.cmake
+
+file(GLOB_RECURSE library ${PREFIX}/libtgaload.so)
+if(NOT library)
+  message(FATAL_ERROR "no libtgaload.so in ${PREFIX}")
+endif()
+
+file(READ ${HEADER} header)
+# A declaration starts its line; its name is the last word before "(" or ";".
+string(REGEX MATCHALL "\nTGALOAD_API[^(;]*" declarations "${header}")
+set(api)
+foreach(declaration IN LISTS declarations)
+  string(REGEX REPLACE ".*[ *&]([A-Za-z_][A-Za-z0-9_]*) *$" "\\1" name
+         "${declaration}")
+  list(APPEND api ${name})
+endforeach()
+list(SORT api)
+if(NOT api)
+  message(FATAL_ERROR "no TGALOAD_API declaration found in ${HEADER}")
+endif()
+
+execute_process(COMMAND ${NM} -D -C --defined-only ${library}
+                OUTPUT_VARIABLE symbols RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "${NM} failed on ${library}")
+endif()
+string(REGEX REPLACE "\n$" "" symbols "${symbols}")
+string(REPLACE "\n" ";" symbols "${symbols}")
+set(exported)
+foreach(line IN LISTS symbols)
+  # "<address> <type> <name>(<parameters>)"
+  string(REGEX REPLACE "^[0-9a-fA-F]* +[A-Za-z] +([^( ]+).*" "\\1" name
+         "${line}")
+  # Symbols the linker defines in every shared object.
+  if(NOT name MATCHES "^(__bss_start|_edata|_end|_init|_fini)$")
+    list(APPEND exported ${name})
+  endif()
+endforeach()
+list(SORT exported)
+
+if(NOT exported STREQUAL api)
+  set(extra ${exported})
+  list(REMOVE_ITEM extra ${api})
+  set(missing ${api})
+  list(REMOVE_ITEM missing ${exported})
+  message(FATAL_ERROR "exports differ from the public API\n"
+          "  exported but not public: ${extra}\n"
+          "  public but not exported: ${missing}")
+endif()
+list(LENGTH api count)
+message(STATUS "${count} public symbols exported, nothing else")

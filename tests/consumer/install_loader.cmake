@@ -1,0 +1,42 @@
+# Installs the loader into PREFIX, for the consumer tests. With SOURCE_DIR
+# set, first configures and builds the library alone into BUILD_DIR (the kind
+# of library the test's own build is not); otherwise installs BUILD_DIR as
+# it stands.
+#
+#   cmake -DBUILD_DIR=... -DPREFIX=... [-DCONFIG=...]
+#         [-DSOURCE_DIR=... -DSHARED=ON|OFF -DGENERATOR=... -DCXX=...
+#          -DCXX_FLAGS=... -DLINKER_FLAGS=... -DBUILD_TYPE=... -DWERROR=...]
+#         -P install_loader.cmake
+
+function(run)
+  execute_process(COMMAND ${ARGN} RESULT_VARIABLE result)
+  if(NOT result EQUAL 0)
+    string(REPLACE ";" " " command "${ARGN}")
+    message(FATAL_ERROR "failed (${result}): ${command}")
+  endif()
+endfunction()
+
+if(SOURCE_DIR)
+  if(NOT BUILD_TYPE)
+    set(BUILD_TYPE Release)
+  endif()
+  run(${CMAKE_COMMAND} -S ${SOURCE_DIR} -B ${BUILD_DIR} -G ${GENERATOR}
+      -DCMAKE_CXX_COMPILER=${CXX}
+      "-DCMAKE_CXX_FLAGS=${CXX_FLAGS}"
+      "-DCMAKE_SHARED_LINKER_FLAGS=${LINKER_FLAGS}"
+      -DCMAKE_BUILD_TYPE=${BUILD_TYPE}
+      -DBUILD_SHARED_LIBS=${SHARED}
+      -DTGALOAD_WERROR=${WERROR}
+      -DTGALOAD_BUILD_TESTS=OFF -DTGALOAD_BUILD_DEMO=OFF
+      -DTGALOAD_BUILD_BENCH=OFF -DTGALOAD_BUILD_FUZZ=OFF)
+  run(${CMAKE_COMMAND} --build ${BUILD_DIR} --config ${BUILD_TYPE})
+  set(CONFIG ${BUILD_TYPE})
+endif()
+
+file(REMOVE_RECURSE ${PREFIX})
+if(CONFIG)
+  run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX}
+      --config ${CONFIG})
+else()
+  run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX})
+endif()

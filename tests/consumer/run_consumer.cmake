@@ -1,0 +1,81 @@
+# Builds the consumer project in app/ against the loader and runs it; the
+# test passes when it prints the texture it loaded. MODE says how the
+# consumer finds the loader:
+#   cmake       find_package(tgaload CONFIG REQUIRED) in the install PREFIX
+#   pkg-config  a plain compile with `pkg-config --cflags --libs tgaload`,
+#               PKG_CONFIG_PATH pointing into PREFIX
+#   subproject  FetchContent of the source tree SOURCE_DIR
+#
+#   cmake -DMODE=... -DAPP_DIR=... -DWORK_DIR=... [-DPREFIX=...]
+#         [-DSOURCE_DIR=...] -DGENERATOR=... -DCXX=... -DCXX_FLAGS=...
+#         -DLINKER_FLAGS=... [-DBUILD_TYPE=...] [-DPKG_CONFIG=...]
+#         -P run_consumer.cmake
+
+set(expected "tgaload consumer: ff0000 00ff00 0000ff ffffff level1 1")
+
+function(run)
+  execute_process(COMMAND ${ARGN} RESULT_VARIABLE result)
+  if(NOT result EQUAL 0)
+    string(REPLACE ";" " " command "${ARGN}")
+    message(FATAL_ERROR "failed (${result}): ${command}")
+  endif()
+endfunction()
+
+if(NOT BUILD_TYPE)
+  set(BUILD_TYPE Release)
+endif()
+file(REMOVE_RECURSE ${WORK_DIR})
+file(MAKE_DIRECTORY ${WORK_DIR})
+set(configure ${CMAKE_COMMAND} -S ${APP_DIR} -B ${WORK_DIR} -G ${GENERATOR}
+    -DCMAKE_CXX_COMPILER=${CXX} "-DCMAKE_CXX_FLAGS=${CXX_FLAGS}"
+    "-DCMAKE_EXE_LINKER_FLAGS=${LINKER_FLAGS}" -DCMAKE_BUILD_TYPE=${BUILD_TYPE})
+
+if(MODE STREQUAL "cmake")
+  run(${configure} -DCMAKE_PREFIX_PATH=${PREFIX})
+  # The package must come from the install, not from the system.
+  file(STRINGS ${WORK_DIR}/CMakeCache.txt found REGEX "^tgaload_DIR:")
+  string(REGEX REPLACE "^[^=]*=" "" found "${found}")
+  string(FIND "${found}" "${PREFIX}/" at)
+  if(NOT at EQUAL 0)
+    message(FATAL_ERROR "tgaload found in '${found}', not in ${PREFIX}")
+  endif()
+elseif(MODE STREQUAL "subproject")
+  run(${configure} -DTGALOAD_SUBPROJECT_DIR=${SOURCE_DIR})
+elseif(MODE STREQUAL "pkg-config")
+  file(GLOB_RECURSE pc_file ${PREFIX}/tgaload.pc)
+  if(NOT pc_file)
+    message(FATAL_ERROR "no tgaload.pc in ${PREFIX}")
+  endif()
+  get_filename_component(pc_dir ${pc_file} DIRECTORY)
+  set(ENV{PKG_CONFIG_PATH} ${pc_dir})
+  execute_process(COMMAND ${PKG_CONFIG} --cflags --libs tgaload egl
+                  OUTPUT_VARIABLE flags OUTPUT_STRIP_TRAILING_WHITESPACE
+                  RESULT_VARIABLE result)
+  execute_process(COMMAND ${PKG_CONFIG} --variable=libdir tgaload
+                  OUTPUT_VARIABLE libdir OUTPUT_STRIP_TRAILING_WHITESPACE)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "pkg-config knows no tgaload in ${pc_dir}")
+  endif()
+  message(STATUS "pkg-config --cflags --libs tgaload egl: ${flags}")
+  separate_arguments(flags UNIX_COMMAND "${flags}")
+  separate_arguments(cxx_flags UNIX_COMMAND "${CXX_FLAGS} ${LINKER_FLAGS}")
+  # A shared library is found at run time through the rpath.
+  run(${CXX} -std=c++17 ${cxx_flags} ${APP_DIR}/consumer.cpp
+      -o ${WORK_DIR}/consumer ${flags} -Wl,-rpath,${libdir})
+else()
+  message(FATAL_ERROR "unknown MODE '${MODE}'")
+endif()
+
+if(NOT MODE STREQUAL "pkg-config")
+  run(${CMAKE_COMMAND} --build ${WORK_DIR} --config ${BUILD_TYPE})
+endif()
+
+file(GLOB_RECURSE program LIST_DIRECTORIES false ${WORK_DIR}/consumer
+     ${WORK_DIR}/consumer.exe)
+execute_process(COMMAND ${program} WORKING_DIRECTORY ${WORK_DIR}
+                OUTPUT_VARIABLE output RESULT_VARIABLE result)
+string(STRIP "${output}" output)
+message(STATUS "consumer printed: ${output}")
+if(NOT result EQUAL 0 OR NOT output STREQUAL expected)
+  message(FATAL_ERROR "consumer exited with ${result}; expected '${expected}'")
+endif()
