@@ -1,0 +1,297 @@
+// loadTargaImage's verdicts: every refusal with its one line on standard
+// output and the checkerboard in its place; every accepted kind with its
+// pixel format, silently, with the bound texture left alone.
+
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "checkerboard_expectations.h"
+#include "fixture_files.h"
+#include "stdout_capture.h"
+#include "texture_queries.h"
+#include "tgaload/tgaload.h"
+
+namespace {
+
+// The header fields a refusal leaves as they were read (or, where the file
+// did not supply them, as the record held them before).
+struct KeptFields {
+  std::uint8_t idLength;
+  std::uint8_t colorMapType;
+  std::int16_t colorMapFirstEntry;
+  std::uint16_t colorMapLength;
+  std::uint8_t colorMapEntrySize;
+  std::int16_t xOrigin;
+  std::int16_t yOrigin;
+  std::uint8_t imageDescriptor;
+};
+
+constexpr KeptFields earlierFields = {0x61, 0x62, 0x63, 0x64,
+                                      0x65, 0x66, 0x67, 0x68};
+constexpr std::uint32_t earlierFormat = 0xF00D;
+
+KeptFields keptFrom(const TgaFile& file) {
+  return {static_cast<std::uint8_t>(file.id.size()),
+          file.colorMapType,
+          static_cast<std::int16_t>(file.colorMapFirstEntry),
+          file.colorMapLength,
+          file.colorMapEntrySize,
+          static_cast<std::int16_t>(file.xOrigin),
+          static_cast<std::int16_t>(file.yOrigin),
+          file.imageDescriptor};
+}
+
+void seed(TargaImage& image, const KeptFields& fields) {
+  image.idLength = fields.idLength;
+  image.colorMapType = fields.colorMapType;
+  image.colorMapFirstEntry = fields.colorMapFirstEntry;
+  image.colorMapLength = fields.colorMapLength;
+  image.colorMapEntrySize = fields.colorMapEntrySize;
+  image.xOrigin = fields.xOrigin;
+  image.yOrigin = fields.yOrigin;
+  image.imageDescriptor = fields.imageDescriptor;
+}
+
+void expectKept(const TargaImage& image, const KeptFields& fields) {
+  EXPECT_EQ(image.idLength, fields.idLength);
+  EXPECT_EQ(image.colorMapType, fields.colorMapType);
+  EXPECT_EQ(image.colorMapFirstEntry, fields.colorMapFirstEntry);
+  EXPECT_EQ(image.colorMapLength, fields.colorMapLength);
+  EXPECT_EQ(image.colorMapEntrySize, fields.colorMapEntrySize);
+  EXPECT_EQ(image.xOrigin, fields.xOrigin);
+  EXPECT_EQ(image.yOrigin, fields.yOrigin);
+  EXPECT_EQ(image.imageDescriptor, fields.imageDescriptor);
+}
+
+// A fixture whose ID, colour-map, origin and descriptor fields all differ
+// from the record's earlier values and from zero.
+TgaFile decorated(TgaFile file) {
+  file.id = {'I', 'D'};
+  if (file.colorMapType != 1) {
+    file.colorMapType = 0;
+    file.colorMapLength = 6;  // map type 0: nothing to pass over
+  }
+  file.colorMapFirstEntry = 5;
+  file.colorMapEntrySize = 24;
+  file.xOrigin = 3;
+  file.yOrigin = 4;
+  file.imageDescriptor = 0x20;
+  return file;
+}
+
+TgaFile mapped(std::uint8_t imageType, std::uint8_t depth) {
+  TgaFile file = tgaImage(imageType, 2, 1, depth, {0, 1});
+  file.colorMapType = 1;
+  file.colorMapLength = 2;
+  file.colorMap = Bytes(6, 0x77);
+  return file;
+}
+
+struct RefusalCase {
+  std::string name;
+  std::optional<Bytes> bytes;  // none: no file at the path
+  LoadFlags flags;
+  std::string message;
+  KeptFields kept;
+};
+
+RefusalCase refusal(std::string name, const TgaFile& file, LoadFlags flags,
+                    std::string message) {
+  const TgaFile shown = decorated(file);
+  return {std::move(name), tgaBytes(shown), flags, std::move(message),
+          keptFrom(shown)};
+}
+
+Bytes cut(Bytes bytes, std::size_t length) {
+  bytes.resize(length);
+  return bytes;
+}
+
+std::vector<RefusalCase> refusalCases() {
+  const Bytes bgr = {0x10, 0x20, 0x30};
+  constexpr LoadFlags luminance = LOAD_GREY_AS_LUMINANCE;
+  constexpr LoadFlags alpha = LOAD_GREY_AS_ALPHA;
+  constexpr std::uint16_t minus1 = 0xFFFF;
+  const std::string early = "Pixel data ends early";
+
+  const TgaFile header = decorated(tgaImage(2, 2, 2, 24, Bytes(12, 9)));
+  KeptFields from17 = keptFrom(header);
+  from17.imageDescriptor = earlierFields.imageDescriptor;
+
+  return {
+      {"missing file", std::nullopt, LOAD_FREE_PIXELS, "File not found",
+       earlierFields},
+      {"empty file", Bytes{}, 0, "File too short for a TGA header",
+       earlierFields},
+      {"17 header bytes", cut(tgaBytes(header), 17), 0,
+       "File too short for a TGA header", from17},
+      refusal("type 0", tgaImage(0, 2, 1, 24, Bytes(6, 0)), 0,
+              "Unsupported image type"),
+      refusal("type 12", tgaImage(12, 2, 1, 8, Bytes(2, 0)), luminance,
+              "Unsupported image type"),
+      refusal("type 255", tgaImage(255, 2, 1, 24, Bytes(6, 0)), 0,
+              "Unsupported image type"),
+      refusal("type 1", mapped(1, 8), 0, "8-bit colour no longer supported"),
+      refusal("type 9", mapped(9, 8), 0, "8-bit colour no longer supported"),
+      refusal("type 1 at 24 bits", mapped(1, 24), 0,
+              "8-bit colour no longer supported"),
+      refusal("type 2 at 16 bits", tgaImage(2, 2, 1, 16, Bytes(4, 0)), 0,
+              "Unsupported RGB format"),
+      refusal("type 2 at 8 bits", tgaImage(2, 2, 1, 8, Bytes(2, 0)), 0,
+              "Unsupported RGB format"),
+      refusal("type 10 at 16 bits", tgaImage(10, 2, 1, 16, {0x81, 0, 0}), 0,
+              "Unsupported compressed RGB format"),
+      refusal("type 3 without a grey flag", tgaImage(3, 2, 1, 8, {1, 2}),
+              LOAD_NO_MIPMAPS | LOAD_FOUR_BIT_FORMATS,
+              "Must be LUMINANCE or ALPHA greyscale"),
+      refusal("type 11 without a grey flag", tgaImage(11, 2, 1, 8, {0x81, 1}),
+              0, "Must be LUMINANCE or ALPHA greyscale"),
+      refusal("type 3 at 4 bits without a grey flag",
+              tgaImage(3, 2, 1, 4, {1, 2}), 0,
+              "Must be LUMINANCE or ALPHA greyscale"),
+      refusal("type 3 at 4 bits", tgaImage(3, 2, 1, 4, {1, 2}), luminance,
+              "Greyscale depth below 8 bits"),
+      refusal("type 11 at 7 bits", tgaImage(11, 2, 1, 7, {0x81, 1}), alpha,
+              "Greyscale depth below 8 bits"),
+      refusal("type 3 at 0 bits", tgaImage(3, 2, 1, 0, {}), luminance | alpha,
+              "Greyscale depth below 8 bits"),
+      refusal("negative width", tgaImage(2, minus1, 2, 24, Bytes(6, 0)), 0,
+              "Invalid image size"),
+      refusal("negative height, run-length",
+              tgaImage(10, 2, minus1, 24, {0x81, 1, 2, 3}), 0,
+              "Invalid image size"),
+      refusal("both sides negative, positive product",
+              tgaImage(2, 0xFFFE, 0xFFFD, 24, Bytes(18, 0)), 0,
+              "Invalid image size"),
+      refusal("negative grey width", tgaImage(3, 0xFFFB, 1, 8, Bytes(5, 0)),
+              luminance, "Invalid image size"),
+      refusal("size beyond 32 bits", tgaImage(2, 32767, 32767, 32, {}), 0,
+              "Invalid image size"),
+      refusal("raw data ends inside a pixel",
+              tgaImage(2, 2, 2, 24, Bytes(11, 7)), 0, early),
+      refusal("raw data absent", tgaImage(2, 2, 2, 32, {}), 0, early),
+      refusal("raw grey one byte short", tgaImage(3, 3, 3, 8, Bytes(8, 7)),
+              alpha, early),
+      refusal("run packet ends inside its pixel",
+              tgaImage(10, 4, 1, 24, {0x81, 1, 2, 3, 0x81, 1, 2}), 0, early),
+      refusal("raw packet ends inside a pixel",
+              tgaImage(10, 4, 1, 24, {0x03, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}),
+              0, early),
+      refusal("run-length data ends between packets",
+              tgaImage(10, 4, 1, 32, {0x81, 1, 2, 3, 4}), 0, early),
+      refusal("run-length grey ends early",
+              tgaImage(11, 200, 1, 8, {0xFF, 1, 0x81}), luminance, early),
+      refusal("fewer bytes than the tightest run-length encoding",
+              tgaImage(10, 256, 1, 24, {0xFF, 1, 2, 3}), 0, early),
+      refusal("a 16384 x 16384 raw image in 20 bytes",
+              tgaImage(2, 16384, 16384, 24, {1, 2}), 0, early),
+      refusal("a 16384 x 16384 run-length image in 20 bytes",
+              tgaImage(10, 16384, 16384, 32, {0xFF, 2}), 0, early),
+      refusal(
+          "an ID field running past the end",
+          [] {
+            TgaFile file = tgaImage(2, 16384, 16384, 24, {});
+            file.id = Bytes(2, 'I');
+            file.colorMapType = 1;  // a map of 100 entries is not there
+            file.colorMapLength = 100;
+            return file;
+          }(),
+          0, early),
+  };
+}
+
+TEST(Load, EveryRefusalReportsItsLineAndLeavesTheCheckerboard) {
+  int index = 0;
+  for (const RefusalCase& c : refusalCases()) {
+    SCOPED_TRACE(c.name);
+    const std::string path =
+        fixturePath("refused" + std::to_string(index++) + ".tga");
+    if (c.bytes) {
+      ASSERT_TRUE(writeBytes(path, *c.bytes));
+    }
+
+    const GLuint texture = bindMarkerTexture();
+    std::uint8_t notFromMalloc[4] = {};
+    TargaImage image{};
+    seed(image, earlierFields);
+    image.format = earlierFormat;
+    image.pixels = notFromMalloc;  // set aside, never freed, by the load
+
+    beginStdoutCapture();
+    const int result = loadTargaImage(path.c_str(), image, c.flags);
+    const std::string output = endStdoutCapture();
+
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(output, c.message + " - " + path + "\n");
+    expectCheckerRecord(image);
+    EXPECT_EQ(image.format, earlierFormat);
+    expectKept(image, c.kept);
+    expectCheckerTexture();
+    glDeleteTextures(1, &texture);
+  }
+}
+
+struct AcceptedCase {
+  const char* name;
+  TgaFile file;
+  LoadFlags flags;
+  std::uint32_t format;
+};
+
+TEST(Load, AcceptedImagesGetTheirFormatSilentlyAndLeaveTheTexture) {
+  constexpr LoadFlags luminance = LOAD_GREY_AS_LUMINANCE;
+  constexpr LoadFlags alpha = LOAD_GREY_AS_ALPHA;
+  const AcceptedCase cases[] = {
+      {"type 2 at 24 bits", tgaImage(2, 2, 1, 24, Bytes(6, 1)), 0, GL_RGB},
+      {"type 2 at 32 bits", tgaImage(2, 2, 1, 32, Bytes(8, 1)), 0, GL_RGBA},
+      {"type 10 at 24 bits", tgaImage(10, 2, 1, 24, {0x81, 1, 2, 3}), 0,
+       GL_RGB},
+      {"type 10 at 32 bits", tgaImage(10, 2, 1, 32, {0x81, 1, 2, 3, 4}), 0,
+       GL_RGBA},
+      {"type 3 as luminance", tgaImage(3, 2, 1, 8, {1, 2}), luminance,
+       GL_LUMINANCE},
+      {"type 3 as alpha", tgaImage(3, 2, 1, 8, {1, 2}), alpha, GL_ALPHA},
+      {"type 3, both flags: luminance wins", tgaImage(3, 2, 1, 8, {1, 2}),
+       luminance | alpha, GL_LUMINANCE},
+      {"type 3 at 16 bits", tgaImage(3, 2, 1, 16, {1, 2, 3, 4}), luminance,
+       GL_LUMINANCE},
+      {"type 11 as alpha", tgaImage(11, 2, 1, 8, {0x81, 1}), alpha, GL_ALPHA},
+      {"type 11, both flags", tgaImage(11, 2, 1, 8, {0x81, 1}),
+       luminance | alpha, GL_LUMINANCE},
+      {"grey flags change nothing for type 2",
+       tgaImage(2, 2, 1, 24, Bytes(6, 1)), luminance | alpha, GL_RGB},
+      {"grey flags change nothing for type 10",
+       tgaImage(10, 2, 1, 32, {0x81, 1, 2, 3, 4}), alpha, GL_RGBA},
+      {"an empty image", tgaImage(2, 0, 5, 24, {}), 0, GL_RGB},
+  };
+  int index = 0;
+  for (const AcceptedCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = writeFixture(
+        "accepted" + std::to_string(index++) + ".tga", tgaBytes(c.file));
+    const GLuint texture = bindMarkerTexture();
+    std::uint8_t notFromMalloc[4] = {};
+    TargaImage image{};
+    image.format = earlierFormat;
+    image.pixels = notFromMalloc;
+
+    beginStdoutCapture();
+    const int result = loadTargaImage(path.c_str(), image, c.flags);
+    const std::string output = endStdoutCapture();
+
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(output, "");
+    EXPECT_EQ(image.format, c.format);
+    EXPECT_NE(image.pixels, nullptr);
+    EXPECT_NE(image.pixels, notFromMalloc);
+    EXPECT_TRUE(holdsMarker());
+    releaseTargaPixels(image);
+    glDeleteTextures(1, &texture);
+  }
+}
+
+}  // namespace
