@@ -56,12 +56,15 @@ std::int64_t leastPixelBytes(const TargaInfo& info) {
 }
 
 // Bytes from the stream's position to its end, or -1 when it cannot seek.
+// A position past the end (an ID field or colour map longer than the file)
+// leaves none.
 std::int64_t bytesLeft(std::FILE* file) {
   const long here = std::ftell(file);
   if (here < 0 || std::fseek(file, 0, SEEK_END) != 0) return -1;
   const long end = std::ftell(file);
   std::fseek(file, here, SEEK_SET);
-  return end < 0 ? -1 : end - here;
+  if (end < 0) return -1;
+  return end > here ? end - here : 0;
 }
 
 }  // namespace
