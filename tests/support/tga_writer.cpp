@@ -71,7 +71,9 @@ Bytes encodeRle(const Bytes& pixels, int bytesPerPixel, int width) {
 bool writeBytes(const std::string& path, const Bytes& bytes) {
   std::FILE* file = std::fopen(path.c_str(), "wb");
   if (!file) return false;
+  // An empty vector's data() may be null, which fwrite must not be given.
   const bool written =
+      bytes.empty() ||
       std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
   return std::fclose(file) == 0 && written;
 }
