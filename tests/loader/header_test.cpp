@@ -15,7 +15,7 @@ namespace {
 // A stream holding `bytes`, at its start.
 std::FILE* streamOf(const Bytes& bytes) {
   std::FILE* file = std::tmpfile();
-  std::fwrite(bytes.data(), 1, bytes.size(), file);
+  if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), file);
   std::rewind(file);
   return file;
 }
