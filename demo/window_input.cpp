@@ -10,11 +10,27 @@ namespace {
 
 constexpr unsigned char escapeKey = 27;
 
-// Back from full screen to the window that start-up asked for.
-void restoreWindow() {
-  glutLeaveFullScreen();
+// How long the window system is given to leave full screen before the
+// window is put back in place.
+constexpr unsigned int settleMilliseconds = 100;
+
+void placeWindow(int) {
+  if (glutGet(GLUT_FULL_SCREEN)) return;  // Up came in the meantime
   glutPositionWindow(windowX, windowY);
   glutReshapeWindow(windowWidth, windowHeight);
+}
+
+// Back from full screen to the window that start-up asked for. Leaving full
+// screen brings back the size the window had before, and only in GLUT's
+// next round of window work (or the window manager's reply), so position
+// and size are set a moment later, over whatever that restored.
+void restoreWindow() {
+  if (glutGet(GLUT_FULL_SCREEN)) {
+    glutLeaveFullScreen();
+    glutTimerFunc(settleMilliseconds, placeWindow, 0);
+  } else {
+    placeWindow(0);
+  }
 }
 
 }  // namespace
