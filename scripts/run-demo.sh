@@ -1,0 +1,114 @@
+#!/usr/bin/env bash
+# Builds texture-demo and starts it with its two images in its working
+# directory.
+#
+#   scripts/run-demo.sh                    on a desktop, open the demo's window
+#                                          (Escape quits); with no display,
+#                                          run it on a virtual X server, save
+#                                          a screenshot, say where, and stop
+#   scripts/run-demo.sh --screenshot PATH  always the latter, into PATH
+#   BUILD_DIR=out scripts/run-demo.sh      build into out/ (default
+#                                          build-run-demo/)
+#
+# Missing packages are installed when run as root, and named otherwise.
+set -euo pipefail
+
+usage() {
+  sed -n '5,11s/^# \{0,1\}//p' "$0"
+}
+
+screenshot=
+while (($#)); do
+  case $1 in
+    --screenshot)
+      (($# >= 2)) || { usage >&2; exit 2; }
+      screenshot=$2
+      [[ $screenshot == /* ]] || screenshot=$PWD/$screenshot
+      shift 2
+      ;;
+    -h | --help) usage; exit 0 ;;
+    *) usage >&2; exit 2 ;;
+  esac
+done
+
+cd "$(dirname "$0")/.."
+build=${BUILD_DIR:-build-run-demo}
+title='Orvane - Teste com Texturas.'
+
+display_reachable() {
+  [[ -n ${DISPLAY:-} ]] || return 1
+  # Without xdpyinfo there is no cheap way to ask; trust DISPLAY.
+  command -v xdpyinfo >/dev/null || return 0
+  xdpyinfo >/dev/null 2>&1
+}
+
+headless=0
+if [[ -n $screenshot ]] || ! display_reachable; then headless=1; fi
+
+packages=(cmake ninja-build g++ freeglut3-dev libglu1-mesa-dev libgl1-mesa-dri)
+((headless)) && packages+=(xvfb x11-utils imagemagick)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" ||
+    missing+=("$p")
+done
+if ((${#missing[@]})); then
+  if [[ $(id -u) -eq 0 ]]; then
+    echo "Installing: ${missing[*]}"
+    apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >/dev/null
+  else
+    echo "Missing packages (install them as root): ${missing[*]}" >&2
+    exit 1
+  fi
+fi
+
+# Only the demo and what it needs: no test, benchmark or fuzzer tools.
+cmake -S . -B "$build" -G Ninja -DTGALOAD_BUILD_DEMO=ON \
+  -DTGALOAD_BUILD_TESTS=OFF -DTGALOAD_BUILD_BENCH=OFF -DTGALOAD_BUILD_FUZZ=OFF \
+  >/dev/null
+cmake --build "$build" --target texture-demo
+
+# The build puts the two images next to the program.
+cd "$build/demo"
+
+if ((!headless)); then
+  exec ./texture-demo
+fi
+
+: "${screenshot:=$PWD/texture-demo-screenshot.png}"
+
+# A virtual X server the size of the demo's window, so that a picture of the
+# whole screen is a picture of the window.
+for n in $(seq 99 160); do
+  [[ -e /tmp/.X11-unix/X$n || -e /tmp/.X$n-lock ]] && continue
+  break
+done
+Xvfb ":$n" -screen 0 700x500x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb_pid=$!
+demo_pid=
+stop() {
+  [[ -n $demo_pid ]] && kill "$demo_pid" 2>/dev/null
+  kill "$xvfb_pid" 2>/dev/null
+  wait 2>/dev/null || true
+}
+trap stop EXIT
+export DISPLAY=":$n"
+for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+
+./texture-demo &
+demo_pid=$!
+for _ in $(seq 50); do
+  xwininfo -root -tree 2>/dev/null | grep -qF "\"$title\"" && break
+  kill -0 "$demo_pid" 2>/dev/null || break
+  sleep 0.1
+done
+sleep "${DEMO_SCREENSHOT_DELAY:-1.5}"  # let the cubes tumble for a moment
+if ! kill -0 "$demo_pid" 2>/dev/null; then
+  echo "texture-demo ended before its screenshot was taken" >&2
+  exit 1
+fi
+mkdir -p "$(dirname "$screenshot")"
+import -window root "$screenshot"
+echo "No display: ran texture-demo on a virtual X server."
+echo "Screenshot: $screenshot"
