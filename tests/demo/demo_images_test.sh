@@ -1,3 +1,4 @@
+#!/usr/bin/env bash
 # The committed demo images are exactly what make-demo-images writes, and of
 # the kinds the demo is meant to show: "Orvane1.tga" 24-bit uncompressed,
 # "vozevi2.tga" 32-bit run-length encoded with a width that is not a

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Shared steps of the program tests, sourced by each of them: start
 # texture-demo in a working directory of its own, find its window, read its
 # title and geometry, press keys, grab the window and read a pixel.
@@ -125,12 +126,18 @@ demo_window_name() {
   xdotool getwindowname "$demo_window"
 }
 
-# Prints "X Y WIDTH HEIGHT" of the demo's window, or of the root window
-# with the argument root.
+# Prints "X Y WIDTH HEIGHT" of the demo's window.
 demo_geometry() {
-  local target=(-id "$demo_window")
-  [[ ${1:-} == root ]] && target=(-root)
-  xwininfo "${target[@]}" | awk '
+  geometry_of -id "$demo_window"
+}
+
+# Prints "X Y WIDTH HEIGHT" of the screen.
+screen_geometry() {
+  geometry_of -root
+}
+
+geometry_of() {
+  xwininfo "$@" | awk '
     /Absolute upper-left X/ {x = $NF} /Absolute upper-left Y/ {y = $NF}
     /Width:/ {w = $NF} /Height:/ {h = $NF}
     END {print x, y, w, h}'
@@ -166,6 +173,7 @@ demo_pixel() {
 # The points where each cube's centre lands on screen: some face of the
 # cube covers them whichever way it has turned.
 left_cube_x=171
+# shellcheck disable=SC2034  # read by the tests that source this file
 right_cube_x=528
 cube_y=250
 

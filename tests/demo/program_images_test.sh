@@ -1,7 +1,9 @@
+#!/usr/bin/env bash
 # Missing and refused images: the loader's line on standard output, in load
 # order, and a plain white cube in place of the image, while the other cube
 # keeps its own. The fixture images have one colour each, so whichever way a
 # cube has turned, its centre shows that colour.
+# shellcheck source=demo_session.sh
 source "$(dirname "$0")/demo_session.sh"
 
 white="255 255 255"

@@ -1,6 +1,8 @@
+#!/usr/bin/env bash
 # The keys: character keys and the other special keys change nothing, Up
 # makes the window fill the screen, Down brings back 700 x 500 at (0, 0),
 # and Escape ends the program at once with status 0.
+# shellcheck source=demo_session.sh
 source "$(dirname "$0")/demo_session.sh"
 
 demo_new_workdir
@@ -16,7 +18,7 @@ expect_eq "alive after special keys" "$(demo_alive && echo yes)" yes
 expect_eq "geometry after special keys" "$(demo_geometry)" "0 0 700 500"
 
 # Without a window manager full screen is the screen's own size.
-read -r _ _ screen_width screen_height <<<"$(demo_geometry root)"
+read -r _ _ screen_width screen_height <<<"$(screen_geometry)"
 demo_keys Up
 expect_eq "geometry after Up" "$(demo_wait_geometry "0 0 $screen_width $screen_height")" \
   "0 0 $screen_width $screen_height"

@@ -1,6 +1,8 @@
+#!/usr/bin/env bash
 # The window as a user sees it: its title, at (0, 0) and 700 x 500, also
 # when GLUT is given a geometry option; and nothing printed when both images
 # load.
+# shellcheck source=demo_session.sh
 source "$(dirname "$0")/demo_session.sh"
 
 for args in "" "-geometry 300x200+50+50"; do
