@@ -32,6 +32,7 @@ while (($#)); do
 done
 
 cd "$(dirname "$0")/.."
+source scripts/common.sh
 build=${BUILD_DIR:-build-run-demo}
 title='Orvane - Teste com Texturas.'
 
@@ -47,21 +48,7 @@ if [[ -n $screenshot ]] || ! display_reachable; then headless=1; fi
 
 packages=(cmake ninja-build g++ freeglut3-dev libglu1-mesa-dev libgl1-mesa-dri)
 ((headless)) && packages+=(xvfb x11-utils imagemagick)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" ||
-    missing+=("$p")
-done
-if ((${#missing[@]})); then
-  if [[ $(id -u) -eq 0 ]]; then
-    echo "Installing: ${missing[*]}"
-    apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >/dev/null
-  else
-    echo "Missing packages (install them as root): ${missing[*]}" >&2
-    exit 1
-  fi
-fi
+ensure_packages "${packages[@]}"
 
 # Only the demo and what it needs: no test, benchmark or fuzzer tools.
 cmake -S . -B "$build" -G Ninja -DTGALOAD_BUILD_DEMO=ON \
@@ -80,21 +67,14 @@ fi
 
 # A virtual X server the size of the demo's window, so that a picture of the
 # whole screen is a picture of the window.
-for n in $(seq 99 160); do
-  [[ -e /tmp/.X11-unix/X$n || -e /tmp/.X$n-lock ]] && continue
-  break
-done
-Xvfb ":$n" -screen 0 700x500x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
 demo_pid=
 stop() {
   [[ -n $demo_pid ]] && kill "$demo_pid" 2>/dev/null
-  kill "$xvfb_pid" 2>/dev/null
+  [[ -n ${xvfb_pid:-} ]] && kill "$xvfb_pid" 2>/dev/null
   wait 2>/dev/null || true
 }
 trap stop EXIT
-export DISPLAY=":$n"
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+start_xvfb 700x500x24
 
 ./texture-demo &
 demo_pid=$!
