@@ -36,7 +36,7 @@ foreach(line IN LISTS symbols)
   string(REGEX REPLACE "^[0-9a-fA-F]* +[A-Za-z] +([^( ]+).*" "\\1" name
          "${line}")
   # Symbols the linker defines in every shared object.
-  if(NOT name MATCHES "^(__bss_start|_edata|_end|_init|_fini)$")
+  if(NOT name MATCHES "^(__bss_start|_edata|_end|_init|_fini|__odr_asan[.].*)$")
     list(APPEND exported ${name})
   endif()
 endforeach()
