@@ -32,8 +32,7 @@ void require(bool condition, const char* what) {
 
 void readFromStream(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return;  // fmemopen refuses an empty buffer
-  std::FILE* stream =
-      fmemopen(const_cast<std::uint8_t*>(data), size, "rb");  // NOLINT
+  std::FILE* stream = fmemopen(const_cast<std::uint8_t*>(data), size, "rb");
   if (!stream) return;
   TargaImage image{};
   if (readTargaHeader(stream, image) && image.imageSize >= 0 &&
@@ -49,7 +48,8 @@ bool writeImageFile(const std::uint8_t* data, std::size_t size) {
   if (ftruncate(imageFile, 0) != 0) return false;
   std::size_t done = 0;
   while (done < size) {
-    const ssize_t wrote = pwrite(imageFile, data + done, size - done, done);
+    const ssize_t wrote =
+        pwrite(imageFile, data + done, size - done, static_cast<off_t>(done));
     if (wrote <= 0) return false;
     done += static_cast<std::size_t>(wrote);
   }

@@ -69,9 +69,8 @@ int main() {
   glGetTexLevelParameteriv(GL_TEXTURE_2D, 1, GL_TEXTURE_WIDTH, &width);
 
   std::printf("tgaload consumer:");
-  for (int i = 0; i < 4; ++i)
-    std::printf(" %02x%02x%02x", level0[i * 3], level0[i * 3 + 1],
-                level0[i * 3 + 2]);
+  for (std::size_t at = 0; at < sizeof level0; at += 3)
+    std::printf(" %02x%02x%02x", level0[at], level0[at + 1], level0[at + 2]);
   std::printf(" level1 %d\n", width);
   return 0;
 }
