@@ -69,5 +69,19 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
+
+  // A header that claims a large image and an ID field longer than the rest
+  // of the file: the file ends before its pixel data could begin.
+  TgaFile claim = image(2, 32, false);
+  claim.width = 8192;
+  claim.height = 4096;
+  claim.id = Bytes(255, 'i');
+  claim.pixelData.clear();
+  Bytes claimBytes = tgaBytes(claim);
+  claimBytes.resize(18 + 10);
+  if (!writeBytes(dir + "/id_past_end.tga", claimBytes)) {
+    std::fprintf(stderr, "cannot write %s/id_past_end.tga\n", dir.c_str());
+    return 1;
+  }
   return 0;
 }
