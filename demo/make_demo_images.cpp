@@ -49,7 +49,7 @@ float smoothStep(float edge0, float edge1, float value) {
 
 std::uint8_t toByte(float value) {
   const float clamped = value < 0.0f ? 0.0f : (value > 255.0f ? 255.0f : value);
-  return static_cast<std::uint8_t>(clamped + 0.5f);
+  return static_cast<std::uint8_t>(std::lround(clamped));
 }
 
 // A repeatable pseudo-random number in [0, 1) for a grid cell.

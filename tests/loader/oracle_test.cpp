@@ -137,8 +137,9 @@ TEST(Oracle, FilesFromImageMagickDecodeAsStbImageDecodesThem) {
         writePam("picture" + std::to_string(index) + ".pam", c.width, c.height);
     const std::string path =
         fixturePath("tool" + std::to_string(index++) + ".tga");
-    const std::string command =
-        "convert " + source + " " + c.options + " " + path + " >/dev/null 2>&1";
+    std::string command = "convert " + source;
+    command.append(" ").append(c.options).append(" ").append(path);
+    command += " >/dev/null 2>&1";
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
         << "ImageMagick's convert failed or is missing: " << command;

@@ -29,7 +29,7 @@ void beginStdoutCapture() {
 }
 
 std::string endStdoutCapture() {
-  const std::string flushed = readAll(captureFile);
+  std::string flushed = readAll(captureFile);
   std::fflush(stdout);  // leftovers go to the capture file, and are dropped
   dup2(savedStdout, STDOUT_FILENO);
   close(savedStdout);
