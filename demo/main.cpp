@@ -6,13 +6,7 @@
 #include "texture_demo.h"
 
 int main(int argc, char** argv) {
-  // GLUT takes its own options out of the command line; the position and
-  // size set after it override any it was given.
-  glutInit(&argc, argv);
-  glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
-  glutInitWindowPosition(windowX, windowY);
-  glutInitWindowSize(windowWidth, windowHeight);
-  glutCreateWindow(windowTitle);
+  openDemoWindow(argc, argv);
 
   initRenderState();
   initTextures();

@@ -21,6 +21,12 @@ constexpr const char* windowTitle = "Orvane - Teste com Texturas.";
 // ---------------------------------------------------------------------------
 // Render state and keys (window_input.cpp)
 
+// Hands the command line to GLUT, which takes out the options it knows, and
+// creates the window: RGB, double-buffered, with a depth buffer, titled
+// windowTitle, at (windowX, windowY) with windowWidth x windowHeight pixels
+// whatever geometry options it was given. Its context becomes current.
+void openDemoWindow(int& argc, char** argv);
+
 // Smooth shading, a black clear colour, colour material on the front faces
 // and back-face culling. Needs the window's context current.
 void initRenderState();

@@ -1,4 +1,5 @@
-// The render state set once at start-up, and the two keyboard callbacks.
+// The window, the render state set once at start-up, and the two keyboard
+// callbacks.
 
 #include <GL/freeglut.h>
 
@@ -34,6 +35,15 @@ void restoreWindow() {
 }
 
 }  // namespace
+
+void openDemoWindow(int& argc, char** argv) {
+  glutInit(&argc, argv);
+  // Set after glutInit, so they override any geometry option it was given.
+  glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
+  glutInitWindowPosition(windowX, windowY);
+  glutInitWindowSize(windowWidth, windowHeight);
+  glutCreateWindow(windowTitle);
+}
 
 void initRenderState() {
   glShadeModel(GL_SMOOTH);

@@ -97,11 +97,7 @@ FramePixels openWindowAndDrawFirstFrame() {
   int argc = 1;
   char name[] = "demo_window_test";
   char* argv[] = {name, nullptr};
-  glutInit(&argc, argv);
-  glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
-  glutInitWindowPosition(windowX, windowY);
-  glutInitWindowSize(windowWidth, windowHeight);
-  glutCreateWindow(windowTitle);
+  openDemoWindow(argc, argv);
   initRenderState();
   initTextures();
 
