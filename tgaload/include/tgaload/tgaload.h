@@ -191,15 +191,26 @@ TGALOAD_API void storeRlePixel(TargaImage& image, const std::uint8_t* pixel,
 // ---------------------------------------------------------------------------
 // Loading, validation and fallback
 
-// Loads the TGA file at `path` (opened with fopen "rb", relative names from
-// the working directory) into `image`. Runs probeCompressionSupport first,
-// then sets `pixels` to null. On success returns 1, prints nothing, touches no
-// texture, and `format`, `width`, `height` and `pixels` describe the whole
-// image; the caller owns `pixels`. On failure returns 0 after
-// reportLoadFailure: a line on standard output, `pixels` null, the record
-// describing the checkerboard (imageType 3, 128 x 128, pixelDepth 8,
-// bytesPerPixel 1, imageSize 16384), `format` as it was before the call, and
-// the checkerboard in the texture bound to GL_TEXTURE_2D.
+// Loads one TGA file into the caller's record, without uploading it.
+//
+//   path   file name, handed to fopen(path, "rb") unchanged (relative names
+//          resolve against the working directory)
+//   image  the caller's record, filled in place
+//   flags  LOAD_GREY_AS_LUMINANCE / LOAD_GREY_AS_ALPHA choose the format of
+//          greyscale images; the other flags are for the upload
+//
+// Needs a current context (the compression probe runs first, on every call)
+// and, for the fallback, the receiving texture bound to GL_TEXTURE_2D. Sets
+// `pixels` to null before anything else without freeing it: release a kept
+// buffer first.
+//
+// Returns 1 on success: nothing printed, no texture touched, and `format`,
+// `width`, `height` and `pixels` describe the whole image; the caller owns
+// `pixels` until releaseTargaPixels. Returns 0 on failure, after
+// reportLoadFailure: one line "<message> - <path>" on standard output,
+// `pixels` null, the record describing the checkerboard (imageType 3,
+// 128 x 128, pixelDepth 8, bytesPerPixel 1, imageSize 16384), `format` as it
+// was before the call, and the checkerboard at level 0 of the bound texture.
 TGALOAD_API int loadTargaImage(const char* path, TargaImage& image,
                                LoadFlags flags);
 
@@ -218,32 +229,41 @@ TGALOAD_API void makeCheckerTexture(TargaImage& image);
 // ---------------------------------------------------------------------------
 // Texture upload and helpers
 
-// Uploads a successfully loaded `image` into the texture bound to
-// GL_TEXTURE_2D. The internal format is `format`, mapped to its 4-bit form by
-// LOAD_FOUR_BIT_FORMATS and to its generic compressed form by
-// LOAD_COMPRESSED_FORMATS while compressionSupported holds (the compressed
-// form wins); other formats pass unchanged. With LOAD_NO_MIPMAPS one level is
-// uploaded with glTexImage2D, otherwise gluBuild2DMipmaps builds the chain.
-// A single level under the default GL_NEAREST_MIPMAP_LINEAR minifying filter
-// is incomplete: set a filter without mipmaps (setTextureParameters).
+// Uploads a successfully loaded `image` (read only) into the texture bound to
+// GL_TEXTURE_2D, in the current context; rows that are not a multiple of 4
+// bytes long need GL_UNPACK_ALIGNMENT 1. The internal format is `format`,
+// mapped to its 4-bit form by LOAD_FOUR_BIT_FORMATS and to its generic
+// compressed form by LOAD_COMPRESSED_FORMATS while compressionSupported holds
+// (the compressed form wins); other formats pass unchanged. With
+// LOAD_NO_MIPMAPS one level is uploaded with glTexImage2D, otherwise
+// gluBuild2DMipmaps builds the chain. A single level under the default
+// GL_NEAREST_MIPMAP_LINEAR minifying filter is incomplete: set a filter without
+// mipmaps (setTextureParameters).
 TGALOAD_API void uploadTargaImage(const TargaImage& image, LoadFlags flags);
 
-// Loads `path` into the caller's `image` and, unless LOAD_NO_UPLOAD, uploads
-// it into the bound texture; with LOAD_FREE_PIXELS releases the buffer
-// afterwards, otherwise the caller owns it. Returns 1 after a successful
-// load, 0 after a failed one (reported, checkerboard in the bound texture,
-// nothing uploaded or released).
+// Loads `path` into the caller's `image` (as loadTargaImage) and, unless
+// LOAD_NO_UPLOAD, uploads it into the texture bound to GL_TEXTURE_2D (as
+// uploadTargaImage); with LOAD_FREE_PIXELS releases the buffer afterwards,
+// otherwise the caller owns it until releaseTargaPixels. Needs what both of
+// those need. Returns 1 after a successful load, 0 after a failed one
+// (reported, checkerboard in the bound texture, nothing uploaded or
+// released).
 TGALOAD_API int loadTargaTexture(const char* path, TargaImage& image,
                                  LoadFlags flags);
 
 // Generates a texture name, binds it to GL_TEXTURE_2D (and leaves it bound),
-// loads `path` into it and always uploads and releases, whatever
-// LOAD_NO_UPLOAD and LOAD_FREE_PIXELS say. Returns the name after a success
-// and after a failure alike; after a failure it holds the checkerboard.
+// loads `path` into it with a record of its own and always uploads and
+// releases, whatever LOAD_NO_UPLOAD and LOAD_FREE_PIXELS say; the other flags
+// act as usual. Needs a current context and, for rows that are not a multiple
+// of 4 bytes, GL_UNPACK_ALIGNMENT 1. Returns the name after a success and
+// after a failure alike; after a failure (reported on standard output) the
+// texture holds the checkerboard. Nothing in the loader deletes it.
 TGALOAD_API std::uint32_t createTargaTexture(const char* path, LoadFlags flags);
 
-// Sets the bound texture's minifying and magnifying filters and the texture
-// unit's environment mode (which holds for whatever is drawn afterwards).
+// Sets the minifying and magnifying filters of the texture bound to
+// GL_TEXTURE_2D (GL_LINEAR, GL_LINEAR_MIPMAP_LINEAR, ...) and the texture
+// unit's environment mode (GL_MODULATE, GL_REPLACE, ...), which holds for
+// whatever is drawn afterwards, whichever texture is bound.
 TGALOAD_API void setTextureParameters(std::int32_t minFilter,
                                       std::int32_t magFilter,
                                       std::uint32_t envMode);
