@@ -8,7 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/common.sh
 
-packages=(cmake ninja-build g++ clang pkg-config libgtest-dev libbenchmark-dev
+packages=(cmake ninja-build g++ pkg-config libgtest-dev libbenchmark-dev
   freeglut3-dev libglu1-mesa-dev libegl-dev libgl1-mesa-dri libstb-dev
   xvfb xdotool x11-utils imagemagick clang-format)
 
