@@ -56,8 +56,6 @@ bool decodeRlePixels(TargaImage& image, std::FILE* file) {
 
 bool decodeRlePacket(std::int32_t& position, TargaImage& image,
                      std::FILE* file) {
-  // Room for the widest pixel a depth byte can claim (255 / 8 bytes).
-  std::uint8_t pixel[32] = {};
   if (image.bytesPerPixel < 1) return false;
   const int header = std::fgetc(file);
   if (header == EOF) return false;
@@ -68,15 +66,14 @@ bool decodeRlePacket(std::int32_t& position, TargaImage& image,
   const std::int32_t room = (image.imageSize - position) / image.bytesPerPixel;
   const int stored = count < room ? count : room;
 
-  if (header & 0x80) {
-    if (std::fread(pixel, 1, pixelSize, file) != pixelSize) return false;
-    for (int i = 0; i < stored; ++i) storeRlePixel(image, pixel, position);
-    return true;
-  }
-  for (int i = 0; i < stored; ++i) {
-    if (std::fread(pixel, 1, pixelSize, file) != pixelSize) return false;
-    storeRlePixel(image, pixel, position);
-  }
+  // Room for a whole raw packet of the widest pixel a depth byte can claim
+  // (128 pixels of 255 / 8 bytes), so a packet takes a single read.
+  std::uint8_t values[128 * 32];
+  const bool run = header & 0x80;
+  const std::size_t wanted = (run ? 1 : stored) * pixelSize;
+  if (std::fread(values, 1, wanted, file) != wanted) return false;
+  for (int i = 0; i < stored; ++i)
+    storeRlePixel(image, run ? values : values + i * pixelSize, position);
   return true;
 }
 
