@@ -1,6 +1,8 @@
-// loadTargaImage's verdicts: every refusal with its one line on standard
-// output and the checkerboard in its place; every accepted kind with its
-// pixel format, silently, with the bound texture left alone.
+// loadTargaImage's verdicts: every refused kind of image (and a missing or
+// headerless file) with its one line on standard output and the checkerboard
+// in its place, the record's other fields kept; every accepted kind with its
+// pixel format, silently, with the bound texture left alone. Malformed files
+// have a table of their own (malformed_test.cpp).
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -113,10 +115,6 @@ Bytes cut(Bytes bytes, std::size_t length) {
 
 std::vector<RefusalCase> refusalCases() {
   const Bytes bgr = {0x10, 0x20, 0x30};
-  constexpr LoadFlags luminance = LOAD_GREY_AS_LUMINANCE;
-  constexpr LoadFlags alpha = LOAD_GREY_AS_ALPHA;
-  constexpr std::uint16_t minus1 = 0xFFFF;
-  const std::string early = "Pixel data ends early";
 
   const TgaFile header = decorated(tgaImage(2, 2, 2, 24, Bytes(12, 9)));
   KeptFields from17 = keptFrom(header);
@@ -129,12 +127,6 @@ std::vector<RefusalCase> refusalCases() {
        earlierFields},
       {"17 header bytes", cut(tgaBytes(header), 17), 0,
        "File too short for a TGA header", from17},
-      refusal("type 0", tgaImage(0, 2, 1, 24, Bytes(6, 0)), 0,
-              "Unsupported image type"),
-      refusal("type 12", tgaImage(12, 2, 1, 8, Bytes(2, 0)), luminance,
-              "Unsupported image type"),
-      refusal("type 255", tgaImage(255, 2, 1, 24, Bytes(6, 0)), 0,
-              "Unsupported image type"),
       refusal("type 1", mapped(1, 8), 0, "8-bit colour no longer supported"),
       refusal("type 9", mapped(9, 8), 0, "8-bit colour no longer supported"),
       refusal("type 1 at 24 bits", mapped(1, 24), 0,
@@ -153,54 +145,6 @@ std::vector<RefusalCase> refusalCases() {
       refusal("type 3 at 4 bits without a grey flag",
               tgaImage(3, 2, 1, 4, {1, 2}), 0,
               "Must be LUMINANCE or ALPHA greyscale"),
-      refusal("type 3 at 4 bits", tgaImage(3, 2, 1, 4, {1, 2}), luminance,
-              "Greyscale depth below 8 bits"),
-      refusal("type 11 at 7 bits", tgaImage(11, 2, 1, 7, {0x81, 1}), alpha,
-              "Greyscale depth below 8 bits"),
-      refusal("type 3 at 0 bits", tgaImage(3, 2, 1, 0, {}), luminance | alpha,
-              "Greyscale depth below 8 bits"),
-      refusal("negative width", tgaImage(2, minus1, 2, 24, Bytes(6, 0)), 0,
-              "Invalid image size"),
-      refusal("negative height, run-length",
-              tgaImage(10, 2, minus1, 24, {0x81, 1, 2, 3}), 0,
-              "Invalid image size"),
-      refusal("both sides negative, positive product",
-              tgaImage(2, 0xFFFE, 0xFFFD, 24, Bytes(18, 0)), 0,
-              "Invalid image size"),
-      refusal("negative grey width", tgaImage(3, 0xFFFB, 1, 8, Bytes(5, 0)),
-              luminance, "Invalid image size"),
-      refusal("size beyond 32 bits", tgaImage(2, 32767, 32767, 32, {}), 0,
-              "Invalid image size"),
-      refusal("raw data ends inside a pixel",
-              tgaImage(2, 2, 2, 24, Bytes(11, 7)), 0, early),
-      refusal("raw data absent", tgaImage(2, 2, 2, 32, {}), 0, early),
-      refusal("raw grey one byte short", tgaImage(3, 3, 3, 8, Bytes(8, 7)),
-              alpha, early),
-      refusal("run packet ends inside its pixel",
-              tgaImage(10, 4, 1, 24, {0x81, 1, 2, 3, 0x81, 1, 2}), 0, early),
-      refusal("raw packet ends inside a pixel",
-              tgaImage(10, 4, 1, 24, {0x03, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}),
-              0, early),
-      refusal("run-length data ends between packets",
-              tgaImage(10, 4, 1, 32, {0x81, 1, 2, 3, 4}), 0, early),
-      refusal("run-length grey ends early",
-              tgaImage(11, 200, 1, 8, {0xFF, 1, 0x81}), luminance, early),
-      refusal("fewer bytes than the tightest run-length encoding",
-              tgaImage(10, 256, 1, 24, {0xFF, 1, 2, 3}), 0, early),
-      refusal("a 16384 x 16384 raw image in 20 bytes",
-              tgaImage(2, 16384, 16384, 24, {1, 2}), 0, early),
-      refusal("a 16384 x 16384 run-length image in 20 bytes",
-              tgaImage(10, 16384, 16384, 32, {0xFF, 2}), 0, early),
-      refusal(
-          "an ID field running past the end",
-          [] {
-            TgaFile file = tgaImage(2, 16384, 16384, 24, {});
-            file.id = Bytes(2, 'I');
-            file.colorMapType = 1;  // a map of 100 entries is not there
-            file.colorMapLength = 100;
-            return file;
-          }(),
-          0, early),
   };
 }
 
