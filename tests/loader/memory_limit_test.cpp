@@ -26,7 +26,7 @@ extern "C" const char* __asan_default_options() {
 namespace {
 
 // Room above the current address-space size: ample for the checkerboard's
-// upload, far below the buffers the fixtures claim (805 MB and more).
+// upload, far below the buffers the fixtures claim (1 GB and more).
 constexpr rlim_t headroom = 256 << 20;
 
 struct Outcome {
@@ -56,25 +56,38 @@ Outcome loadUnderCap(const std::string& path, TargaImage& image) {
 }
 
 TEST(MemoryLimit, ARefusedPixelBufferIsReportedAsOutOfMemory) {
-  // 32767 x 16384 pixels of 4 bytes, 2 GB: within the record's limits. The
-  // file is as long as the tightest run-length encoding of that many pixels
-  // (a sparse file: its zero bytes take no disk), so only the allocation can
-  // stop the load.
-  const std::string path = writeFixture(
-      "two-gigabytes.tga", tgaBytes(tgaImage(10, 32767, 16384, 32, {})));
+  // 32767 x 16384 pixels of 4 bytes, 2 GB: within the record's limits. Each
+  // file is as long as the pixel data needs, raw or in the tightest
+  // run-length encoding (a sparse file: its zero bytes take no disk), so
+  // only the allocation can stop the load.
   const off_t pixels = off_t{32767} * 16384;
-  ASSERT_EQ(truncate(path.c_str(), 18 + (pixels + 127) / 128 * 5), 0);
+  const struct {
+    const char* name;
+    std::uint8_t imageType;
+    off_t pixelBytes;
+  } cases[] = {
+      {"raw", 2, pixels * 4},
+      {"run-length", 10, (pixels + 127) / 128 * 5},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path =
+        writeFixture(std::string("two-gigabytes-") + c.name + ".tga",
+                     tgaBytes(tgaImage(c.imageType, 32767, 16384, 32, {})));
+    ASSERT_EQ(truncate(path.c_str(), 18 + c.pixelBytes), 0);
 
-  const GLuint texture = bindMarkerTexture();
-  TargaImage image{};
-  image.format = 0xF00D;
-  const Outcome outcome = loadUnderCap(path, image);
-  EXPECT_EQ(outcome.result, 0);
-  EXPECT_EQ(outcome.output, "Out of memory - " + path + "\n");
-  expectCheckerRecord(image);
-  EXPECT_EQ(image.format, 0xF00Du);
-  expectCheckerTexture();
-  glDeleteTextures(1, &texture);
+    const GLuint texture = bindMarkerTexture();
+    TargaImage image{};
+    image.format = 0xF00D;
+    const Outcome outcome = loadUnderCap(path, image);
+    EXPECT_EQ(outcome.result, 0);
+    EXPECT_EQ(outcome.output, "Out of memory - " + path + "\n");
+    expectCheckerRecord(image);
+    EXPECT_EQ(image.format, 0xF00Du);
+    expectCheckerTexture();
+    glDeleteTextures(1, &texture);
+    unlink(path.c_str());
+  }
 }
 
 TEST(MemoryLimit, SmallFilesClaimingHugeImagesAreRefusedBeforeAllocating) {
@@ -91,8 +104,8 @@ TEST(MemoryLimit, SmallFilesClaimingHugeImagesAreRefusedBeforeAllocating) {
   Bytes idCut = tgaBytes(idPastTheEnd);
   idCut.resize(18 + 2);  // 2 of the ID field's 200 bytes
   const Case cases[] = {
-      {"raw, 805 MB claimed by 20 bytes",
-       tgaBytes(tgaImage(2, 16384, 16384, 24, {1, 2}))},
+      {"raw, 1 GB claimed by 20 bytes",
+       tgaBytes(tgaImage(2, 16384, 16384, 32, {1, 2}))},
       {"run-length, 1 GB claimed by 20 bytes",
        tgaBytes(tgaImage(10, 16384, 16384, 32, {0xFF, 2}))},
       {"a colour map running past the end of the file",
