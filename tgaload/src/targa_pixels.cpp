@@ -1,12 +1,46 @@
 // Pixel data reader: raw and run-length encoded TGA pixel data into an owned
 // buffer, blue-green-red turned into red-green-blue.
+//
+// The fast paths: raw data is read straight into the buffer a chunk at a
+// time and each chunk is converted while it is still in the cache;
+// run-length data is read into a local block and decoded from memory,
+// runs filled with word stores, raw packets copied whole, and the
+// blue-red exchange done on the decoded bytes a span at a time, again while
+// they are in the cache.
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
 #include "tgaload/tgaload.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
+
+// Raw data is read and converted this many bytes at a time: a multiple of
+// 48 (whole blocks of the 3- and 4-byte exchanges), small enough to stay in
+// a core's second-level cache.
+constexpr std::size_t rawChunkBytes = 48 * 4096;
+
+// Run-length data is read from the stream this many bytes at a time.
+constexpr std::size_t inputChunkBytes = 32 * 1024;
+
+// The widest pixel a depth byte can claim (255 / 8 bytes, rounded up).
+constexpr std::int32_t widestPixel = 32;
+
+// The longest packet: a header byte and 128 pixels of the widest kind.
+constexpr std::size_t longestPacket = 1 + 128 * widestPixel;
+
+// Decoded run-length bytes are converted this many at a time.
+constexpr std::int32_t convertSpanBytes = 64 * 1024;
+
+// Reads into a destination whose address is congruent with the stream
+// position modulo this many bytes: some processors copy much slower when the
+// destination sits a few bytes past the source within a page.
+constexpr std::size_t readAlignment = 64;
 
 bool isRunLength(std::uint8_t imageType) {
   return imageType == 9 || imageType == 10 || imageType == 11;
@@ -16,15 +50,240 @@ bool isRaw(std::uint8_t imageType) {
   return imageType == 1 || imageType == 2 || imageType == 3;
 }
 
+std::uint32_t load32(const std::uint8_t* bytes) {
+  std::uint32_t word;
+  std::memcpy(&word, bytes, sizeof word);
+  return word;
+}
+
+void store32(std::uint8_t* bytes, std::uint32_t word) {
+  std::memcpy(bytes, &word, sizeof word);
+}
+
+void store64(std::uint8_t* bytes, std::uint64_t word) {
+  std::memcpy(bytes, &word, sizeof word);
+}
+
+// Exchanges the first and third byte of each of `count` 3-byte pixels.
+void swapRedBlue3(std::uint8_t* pixels, std::size_t count) {
+  std::size_t done = 0;
+#if defined(__SSE2__)
+  // 16 pixels (48 bytes, three vectors) a step. Byte i pairs with byte i + 2
+  // when i is a multiple of 3: their difference, masked to those bytes, is
+  // xor-ed into both.
+  alignas(16) std::uint8_t firsts[3][16];
+  for (int vector = 0; vector < 3; ++vector) {
+    for (int byte = 0; byte < 16; ++byte)
+      firsts[vector][byte] = (vector * 16 + byte) % 3 == 0 ? 0xFF : 0;
+  }
+  const __m128i first0 = _mm_load_si128(reinterpret_cast<__m128i*>(firsts[0]));
+  const __m128i first1 = _mm_load_si128(reinterpret_cast<__m128i*>(firsts[1]));
+  const __m128i first2 = _mm_load_si128(reinterpret_cast<__m128i*>(firsts[2]));
+  for (; done + 16 <= count; done += 16) {
+    auto* block = reinterpret_cast<__m128i*>(pixels + done * 3);
+    __m128i a = _mm_loadu_si128(block);
+    __m128i b = _mm_loadu_si128(block + 1);
+    __m128i c = _mm_loadu_si128(block + 2);
+    const __m128i partnerA =
+        _mm_or_si128(_mm_srli_si128(a, 2), _mm_slli_si128(b, 14));
+    const __m128i partnerB =
+        _mm_or_si128(_mm_srli_si128(b, 2), _mm_slli_si128(c, 14));
+    const __m128i partnerC = _mm_srli_si128(c, 2);
+    const __m128i diffA = _mm_and_si128(_mm_xor_si128(a, partnerA), first0);
+    const __m128i diffB = _mm_and_si128(_mm_xor_si128(b, partnerB), first1);
+    const __m128i diffC = _mm_and_si128(_mm_xor_si128(c, partnerC), first2);
+    a = _mm_xor_si128(a, _mm_or_si128(diffA, _mm_slli_si128(diffA, 2)));
+    b = _mm_xor_si128(
+        b, _mm_or_si128(_mm_or_si128(diffB, _mm_slli_si128(diffB, 2)),
+                        _mm_srli_si128(diffA, 14)));
+    c = _mm_xor_si128(
+        c, _mm_or_si128(_mm_or_si128(diffC, _mm_slli_si128(diffC, 2)),
+                        _mm_srli_si128(diffB, 14)));
+    _mm_storeu_si128(block, a);
+    _mm_storeu_si128(block + 1, b);
+    _mm_storeu_si128(block + 2, c);
+  }
+#endif
+  for (std::uint8_t* pixel = pixels + done * 3; done < count;
+       ++done, pixel += 3) {
+    const std::uint8_t blue = pixel[0];
+    pixel[0] = pixel[2];
+    pixel[2] = blue;
+  }
+}
+
+// Exchanges the first and third byte of each of `count` 4-byte pixels.
+void swapRedBlue4(std::uint8_t* pixels, std::size_t count) {
+  std::size_t done = 0;
+#if defined(__SSE2__)
+  const __m128i greenAlpha = _mm_set1_epi32(static_cast<int>(0xFF00FF00u));
+  const __m128i low = _mm_set1_epi32(0xFF);
+  for (; done + 4 <= count; done += 4) {
+    auto* block = reinterpret_cast<__m128i*>(pixels + done * 4);
+    const __m128i x = _mm_loadu_si128(block);
+    const __m128i red = _mm_and_si128(_mm_srli_epi32(x, 16), low);
+    const __m128i blue = _mm_slli_epi32(_mm_and_si128(x, low), 16);
+    _mm_storeu_si128(block, _mm_or_si128(_mm_and_si128(x, greenAlpha),
+                                         _mm_or_si128(red, blue)));
+  }
+#endif
+  for (std::uint8_t* pixel = pixels + done * 4; done < count;
+       ++done, pixel += 4) {
+    const std::uint32_t x = load32(pixel);
+    store32(pixel,
+            (x & 0xFF00FF00u) | ((x >> 16) & 0xFFu) | ((x & 0xFFu) << 16));
+  }
+}
+
+// Turns the whole pixels within `bytes` bytes from file order into OpenGL
+// order: 3- and 4-byte pixels have blue and red exchanged, others stay.
+void convertPixels(std::uint8_t* pixels, std::size_t bytes,
+                   std::int32_t bytesPerPixel) {
+  if (bytesPerPixel == 3) swapRedBlue3(pixels, bytes / 3);
+  if (bytesPerPixel == 4) swapRedBlue4(pixels, bytes / 4);
+}
+
+// Reads `size` bytes of raw pixels into `pixels` and converts them, a chunk
+// at a time. A short read converts what arrived, a last partial pixel
+// included (its missing bytes are zero), and returns false.
+bool readRawPixels(std::uint8_t* pixels, std::size_t size,
+                   std::int32_t bytesPerPixel, std::FILE* file) {
+  if (bytesPerPixel != 3 && bytesPerPixel != 4)
+    return std::fread(pixels, 1, size, file) == size;
+  const auto pixelSize = static_cast<std::size_t>(bytesPerPixel);
+  for (std::size_t offset = 0; offset < size;) {
+    const std::size_t wanted = std::min(rawChunkBytes, size - offset);
+    const std::size_t got = std::fread(pixels + offset, 1, wanted, file);
+    const std::size_t reached =
+        std::min((got + pixelSize - 1) / pixelSize * pixelSize, wanted);
+    convertPixels(pixels + offset, reached, bytesPerPixel);
+    if (got != wanted) return false;
+    offset += wanted;
+  }
+  return true;
+}
+
+// `count` copies of a pixel of `size` bytes (file order) from `out` on.
+void fillRun(std::uint8_t* out, const std::uint8_t* pixel, std::int32_t size,
+             std::int32_t count) {
+  if (size == 4) {
+    const std::uint64_t one = load32(pixel);
+    const std::uint64_t two = one | one << 32;
+    std::int32_t i = 0;
+    for (; i + 2 <= count; i += 2) store64(out + i * 4, two);
+    if (i < count) store32(out + i * 4, load32(pixel));
+    return;
+  }
+  if (size == 3) {
+    // Eight pixels are 24 bytes: three words of the pattern.
+    const std::uint64_t v = pixel[0] | pixel[1] << 8 | pixel[2] << 16;
+    const std::uint64_t w0 = v | v << 24 | v << 48;
+    const std::uint64_t w1 = v >> 16 | v << 8 | v << 32 | v << 56;
+    const std::uint64_t w2 = v >> 8 | v << 16 | v << 40;
+    std::int32_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+      std::uint8_t* block = out + i * 3;
+      store64(block, w0);
+      store64(block + 8, w1);
+      store64(block + 16, w2);
+    }
+    for (; i < count; ++i) std::memcpy(out + i * 3, pixel, 3);
+    return;
+  }
+  if (size == 1) {
+    std::memset(out, pixel[0], static_cast<std::size_t>(count));
+    return;
+  }
+  for (std::int32_t i = 0; i < count; ++i)
+    std::memcpy(out + i * size, pixel, static_cast<std::size_t>(size));
+}
+
+// Run-length input read from the stream into a local block.
+struct PacketInput {
+  std::FILE* file;
+  std::uint8_t* begin;  // the block
+  std::size_t capacity;
+  std::size_t at;   // next unread byte
+  std::size_t end;  // one past the last byte read
+  long position;    // stream position of `end`, or -1 when unknown
+  bool exhausted;   // the stream delivered less than asked
+};
+
+// Keeps the unread bytes and reads up to a chunk more behind them.
+void refill(PacketInput& input) {
+  const std::size_t kept = input.end - input.at;
+  // Place the read so its destination matches the stream position modulo
+  // readAlignment; the kept bytes go right before it.
+  std::size_t start = longestPacket;
+  if (input.position >= 0) {
+    const auto address = reinterpret_cast<std::uintptr_t>(input.begin + start);
+    const auto wanted = static_cast<std::uintptr_t>(input.position);
+    start += (wanted - address) % readAlignment;
+  }
+  std::memmove(input.begin + start - kept, input.begin + input.at, kept);
+  input.at = start - kept;
+  const std::size_t room = std::min(inputChunkBytes, input.capacity - start);
+  const std::size_t got = std::fread(input.begin + start, 1, room, input.file);
+  input.end = start + got;
+  if (input.position >= 0) input.position += static_cast<long>(got);
+  if (got < room) input.exhausted = true;
+}
+
+// Decodes packets from memory, in file order, converting the decoded bytes
+// a span at a time. Ends with the packet that fills the image, or returns
+// false at a packet the stream does not hold in full (nothing of it stored).
+bool decodeBufferedPackets(TargaImage& image, PacketInput& input) {
+  const std::int32_t size = image.bytesPerPixel;
+  const std::size_t pixelSize = static_cast<std::size_t>(size);
+  std::int32_t position = 0;
+  std::int32_t converted = 0;
+  bool complete = true;
+  while (position < image.imageSize) {
+    if (input.end - input.at < longestPacket && !input.exhausted) refill(input);
+    const std::size_t available = input.end - input.at;
+    if (available < 1) {
+      complete = false;
+      break;
+    }
+    const std::uint8_t* packet = input.begin + input.at;
+    const int header = packet[0];
+    const std::int32_t count = (header & 0x7F) + 1;
+    const std::int32_t room = (image.imageSize - position) / size;
+    const std::int32_t stored = count < room ? count : room;
+    const bool run = header & 0x80;
+    const std::size_t length =
+        1 + (run ? 1 : static_cast<std::size_t>(stored)) * pixelSize;
+    if (available < length) {
+      complete = false;
+      break;
+    }
+    std::uint8_t* out = image.pixels + position;
+    if (run)
+      fillRun(out, packet + 1, size, stored);
+    else
+      std::memcpy(out, packet + 1,
+                  static_cast<std::size_t>(stored) * pixelSize);
+    input.at += length;
+    position += stored * size;
+    if (position - converted >= convertSpanBytes) {
+      convertPixels(image.pixels + converted,
+                    static_cast<std::size_t>(position - converted), size);
+      converted = position;
+    }
+  }
+  convertPixels(image.pixels + converted,
+                static_cast<std::size_t>(position - converted), size);
+  return complete;
+}
+
 }  // namespace
 
 std::uint8_t* allocateZeroed(TargaInfo info) {
   if (info.imageSize < 0) return nullptr;
-  // malloc(0) may return null; an empty image still deserves a buffer.
+  // calloc(0) may return null; an empty image still deserves a buffer. A
+  // large buffer comes from fresh pages, already zero, with no second pass.
   const std::size_t size = info.imageSize > 0 ? info.imageSize : 1;
-  auto* buffer = static_cast<std::uint8_t*>(std::malloc(size));
-  if (buffer) std::memset(buffer, 0, size);
-  return buffer;
+  return static_cast<std::uint8_t*>(std::calloc(size, 1));
 }
 
 bool readTargaPixels(TargaImage& image, std::FILE* file) {
@@ -33,30 +292,31 @@ bool readTargaPixels(TargaImage& image, std::FILE* file) {
 
   if (isRunLength(image.imageType)) return decodeRlePixels(image, file);
   if (!isRaw(image.imageType)) return true;
-
-  const auto size = static_cast<std::size_t>(image.imageSize);
-  const bool complete = std::fread(image.pixels, 1, size, file) == size;
-  if (image.bytesPerPixel == 3 || image.bytesPerPixel == 4) {
-    for (std::size_t i = 0; i < size; i += image.bytesPerPixel) {
-      const std::uint8_t blue = image.pixels[i];
-      image.pixels[i] = image.pixels[i + 2];
-      image.pixels[i + 2] = blue;
-    }
-  }
-  return complete;
+  return readRawPixels(image.pixels, static_cast<std::size_t>(image.imageSize),
+                       image.bytesPerPixel, file);
 }
 
 bool decodeRlePixels(TargaImage& image, std::FILE* file) {
-  std::int32_t position = 0;
-  while (position < image.imageSize) {
-    if (!decodeRlePacket(position, image, file)) return false;
-  }
-  return true;
+  if (image.imageSize <= 0) return true;
+  if (image.bytesPerPixel < 1 || image.bytesPerPixel > widestPixel)
+    return false;
+
+  alignas(readAlignment)
+      std::uint8_t block[longestPacket + readAlignment + inputChunkBytes];
+  PacketInput input{file, block, sizeof block, 0, 0, std::ftell(file), false};
+  const bool complete = decodeBufferedPackets(image, input);
+  // Leave the stream right after the last packet, as decoding a packet at a
+  // time would (a stream that cannot seek stays where reading stopped).
+  const std::size_t unread = input.end - input.at;
+  if (complete && unread > 0)
+    std::fseek(file, -static_cast<long>(unread), SEEK_CUR);
+  return complete;
 }
 
 bool decodeRlePacket(std::int32_t& position, TargaImage& image,
                      std::FILE* file) {
-  if (image.bytesPerPixel < 1) return false;
+  if (image.bytesPerPixel < 1 || image.bytesPerPixel > widestPixel)
+    return false;
   const int header = std::fgetc(file);
   if (header == EOF) return false;
 
@@ -66,9 +326,9 @@ bool decodeRlePacket(std::int32_t& position, TargaImage& image,
   const std::int32_t room = (image.imageSize - position) / image.bytesPerPixel;
   const int stored = count < room ? count : room;
 
-  // Room for a whole raw packet of the widest pixel a depth byte can claim
-  // (128 pixels of 255 / 8 bytes), so a packet takes a single read.
-  std::uint8_t values[128 * 32];
+  // Room for a whole raw packet of the widest pixel, so a packet takes a
+  // single read.
+  std::uint8_t values[128 * widestPixel];
   const bool run = header & 0x80;
   const std::size_t wanted = (run ? 1 : stored) * pixelSize;
   if (std::fread(values, 1, wanted, file) != wanted) return false;
