@@ -1,9 +1,11 @@
 // Writes the fuzzer's seed corpus into the directory given as the argument:
-// one small file of every kind the loader reads, and a few it refuses.
+// one small file of every kind the loader reads, a few it refuses, and every
+// file of the malformed-file test's table.
 
 #include <cstdio>
 #include <string>
 
+#include "malformed_files.h"
 #include "tga_writer.h"
 
 namespace {
@@ -82,6 +84,16 @@ int main(int argc, char** argv) {
   if (!writeBytes(dir + "/id_past_end.tga", claimBytes)) {
     std::fprintf(stderr, "cannot write %s/id_past_end.tga\n", dir.c_str());
     return 1;
+  }
+
+  int index = 0;
+  for (const MalformedFile& file : malformedFiles()) {
+    const std::string path =
+        dir + "/malformed" + std::to_string(index++) + ".tga";
+    if (!writeBytes(path, file.bytes)) {
+      std::fprintf(stderr, "cannot write %s\n", path.c_str());
+      return 1;
+    }
   }
   return 0;
 }
