@@ -7,14 +7,16 @@
 #include <tgaload/tgaload.h>
 
 #include <cstdio>
+#include <string>
 
 #include "bench_images.h"
 
 namespace {
 
 void decodeWithTgaload(benchmark::State& state, BenchImage input) {
+  const std::string path = input.path();
   for (auto _ : state) {
-    std::FILE* file = std::fopen(input.path, "rb");
+    std::FILE* file = std::fopen(path.c_str(), "rb");
     if (!file) {
       state.SkipWithError("cannot open the file");
       break;
@@ -34,8 +36,9 @@ void decodeWithTgaload(benchmark::State& state, BenchImage input) {
 }
 
 void decodeWithStb(benchmark::State& state, BenchImage input) {
+  const std::string path = input.path();
   for (auto _ : state) {
-    std::FILE* file = std::fopen(input.path, "rb");
+    std::FILE* file = std::fopen(path.c_str(), "rb");
     if (!file) {
       state.SkipWithError("cannot open the file");
       break;

@@ -6,6 +6,8 @@
 #include <benchmark/benchmark.h>
 #include <tgaload/tgaload.h>
 
+#include <string>
+
 #include "bench_images.h"
 #include "gl_context.h"
 
@@ -27,7 +29,7 @@ void uploadImage(benchmark::State& state, BenchImage input, LoadFlags flags) {
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   GLuint name = bindFreshTexture();
   TargaImage image{};
-  if (!loadTargaImage(input.path, image, flags)) {
+  if (!loadTargaImage(input.path().c_str(), image, flags)) {
     state.SkipWithError("loading failed");
     return;
   }
@@ -47,9 +49,10 @@ void loadTexture(benchmark::State& state, BenchImage input, LoadFlags flags) {
   }
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   GLuint name = bindFreshTexture();
+  const std::string path = input.path();
   for (auto _ : state) {
     TargaImage image{};
-    if (!loadTargaTexture(input.path, image, flags | LOAD_FREE_PIXELS)) {
+    if (!loadTargaTexture(path.c_str(), image, flags | LOAD_FREE_PIXELS)) {
       state.SkipWithError("loading failed");
       break;
     }

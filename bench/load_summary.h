@@ -1,0 +1,31 @@
+// The comparison's summary: per file, the median wall-clock time of
+// loadTargaImage, stb_image and the limit, and the two ratios.
+
+#ifndef TGALOAD_BENCH_LOAD_SUMMARY_H
+#define TGALOAD_BENCH_LOAD_SUMMARY_H
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+// Prints like the console reporter and keeps every benchmark's times, so
+// the summary can be printed once the run is over.
+class SummaryReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override;
+
+  // The median real time of a benchmark in seconds (the one run's time when
+  // it was not repeated), or a negative value when it did not run.
+  double medianSeconds(const std::string& name) const;
+
+ private:
+  std::map<std::string, std::vector<double>> iterations_;
+  std::map<std::string, double> medians_;
+};
+
+// Prints the table: one row per comparison file.
+void printLoadSummary(const SummaryReporter& reporter);
+
+#endif  // TGALOAD_BENCH_LOAD_SUMMARY_H
