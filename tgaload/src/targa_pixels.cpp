@@ -17,6 +17,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 namespace {
 
@@ -276,6 +279,23 @@ bool decodeBufferedPackets(TargaImage& image, PacketInput& input) {
   return complete;
 }
 
+// Asks for huge pages over the 2 MiB-aligned part of a large buffer that
+// has not been touched yet: each first touch of a page costs a fault, and
+// one fault for 2 MiB instead of 512 makes filling a fresh buffer several
+// times faster. Only advice: nothing changes where the kernel declines.
+void adviseHugePages([[maybe_unused]] std::uint8_t* buffer,
+                     [[maybe_unused]] std::size_t size) {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+  constexpr std::uintptr_t hugePage = std::uintptr_t{2} << 20;
+  if (size < 4 * hugePage) return;
+  const auto start = reinterpret_cast<std::uintptr_t>(buffer);
+  const std::uintptr_t first = (start + hugePage - 1) & ~(hugePage - 1);
+  const std::uintptr_t last = (start + size) & ~(hugePage - 1);
+  if (last > first)
+    madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+#endif
+}
+
 }  // namespace
 
 std::uint8_t* allocateZeroed(TargaInfo info) {
@@ -283,7 +303,9 @@ std::uint8_t* allocateZeroed(TargaInfo info) {
   // calloc(0) may return null; an empty image still deserves a buffer. A
   // large buffer comes from fresh pages, already zero, with no second pass.
   const std::size_t size = info.imageSize > 0 ? info.imageSize : 1;
-  return static_cast<std::uint8_t*>(std::calloc(size, 1));
+  auto* buffer = static_cast<std::uint8_t*>(std::calloc(size, 1));
+  if (buffer) adviseHugePages(buffer, size);
+  return buffer;
 }
 
 bool readTargaPixels(TargaImage& image, std::FILE* file) {
