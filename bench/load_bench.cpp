@@ -6,7 +6,8 @@
 // (so it lands in memory as the loader's pixel data does; how far a copy's
 // destination sits from its source within a page changes its speed on some
 // processors). For a run-length file it also writes the decoded size once
-// into a fresh buffer.
+// into a fresh buffer. Its buffers come from allocateZeroed, as the
+// loader's does.
 
 #include "load_bench.h"
 
@@ -55,6 +56,15 @@ void loadWithStb(benchmark::State& state, const BenchImage& input) {
   state.SetBytesProcessed(state.iterations() * input.decodedBytes());
 }
 
+// A fresh buffer as the loader gets its pixel buffer (zeroed by the
+// allocator, large ones on huge pages where the system offers them), so the
+// limit pays what the loader pays for fresh memory.
+std::uint8_t* freshBuffer(std::size_t size) {
+  TargaInfo info{};
+  info.imageSize = static_cast<std::int32_t>(size);
+  return allocateZeroed(info);
+}
+
 void readAtTheLimit(benchmark::State& state, const BenchImage& input) {
   const std::string path = input.path();
   const std::int64_t length = fileBytes(input);
@@ -67,13 +77,13 @@ void readAtTheLimit(benchmark::State& state, const BenchImage& input) {
       break;
     }
     std::uint8_t header[18];
-    auto* bytes = static_cast<std::uint8_t*>(std::malloc(rest));
+    std::uint8_t* bytes = freshBuffer(rest);
     const bool read = bytes && std::fread(header, 1, 18, file) == 18 &&
                       std::fread(bytes, 1, rest, file) == rest;
     std::fclose(file);
     benchmark::DoNotOptimize(bytes);
     if (read && input.runLength) {
-      auto* pixels = static_cast<std::uint8_t*>(std::malloc(decoded));
+      std::uint8_t* pixels = freshBuffer(decoded);
       if (pixels) std::memset(pixels, 0xA5, decoded);
       benchmark::DoNotOptimize(pixels);
       benchmark::ClobberMemory();
