@@ -1,16 +1,24 @@
 #!/usr/bin/env bash
 # Installs what the tests need (when missing), starts a virtual X server for
-# the demo's window tests, configures, builds and runs every test.
+# the demo's window tests, then:
+#   1. hostile files: a clang tree with AddressSanitizer and
+#      UndefinedBehaviorSanitizer (build-sanitize/) fuzzes the loader for a
+#      while, replays the saved corpus, and runs the loader's tests (the
+#      malformed-file table, the memory-limit tests and the rest) and the
+#      demo's memory check under the sanitizers;
+#   2. configures build/ with warnings as errors, builds and runs every test.
+# Any failure, any sanitizer finding included, ends it with a non-zero status.
 #
-#   scripts/test.sh            build into build/ and run all tests
-#   BUILD_DIR=out scripts/test.sh
+#   scripts/test.sh            as above
+#   BUILD_DIR=out scripts/test.sh                     stage 2 elsewhere
+#   SANITIZE_DIR=out-san FUZZ_SECONDS=30 scripts/test.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/common.sh
 
 packages=(cmake ninja-build g++ pkg-config libgtest-dev libbenchmark-dev
   freeglut3-dev libglu1-mesa-dev libegl-dev libgl1-mesa-dri libstb-dev
-  xvfb xdotool x11-utils imagemagick clang-format)
+  xvfb xdotool x11-utils imagemagick clang-format clang libclang-rt-14-dev)
 
 ensure_packages "${packages[@]}"
 
@@ -20,6 +28,23 @@ if [[ -z ${TGALOAD_KEEP_DISPLAY:-} ]]; then
   start_xvfb 1280x1024x24
 fi
 
+# 1. Hostile files under the sanitizers. Only what this stage runs is built.
+sanitize=${SANITIZE_DIR:-build-sanitize}
+sanitize_flags="-fsanitize=address,undefined -fno-sanitize-recover=undefined"
+sanitize_flags+=" -fno-omit-frame-pointer"
+loader_tests=(header_test pixels_test load_test malformed_test
+  memory_limit_test upload_test probe_test oracle_test)
+cmake -S . -B "$sanitize" -G Ninja -DCMAKE_CXX_COMPILER=clang++ \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS="$sanitize_flags" \
+  -DTGALOAD_WERROR=ON -DTGALOAD_BUILD_BENCH=OFF -DTGALOAD_INSTALL=OFF \
+  -DTGALOAD_FUZZ_SECONDS="${FUZZ_SECONDS:-90}"
+cmake --build "$sanitize" --target "${loader_tests[@]}" tgaload_fuzz \
+  tgaload_fuzz_replay texture-demo write-test-image keep_modules_loaded
+tests_regex=$(IFS='|' && echo "${loader_tests[*]}")
+ctest --test-dir "$sanitize" --output-on-failure -j "$(nproc)" \
+  -R "^(($tests_regex)\\.|tgaload_fuzz|demo\\.program_memory\$)"
+
+# 2. The build and every test.
 build=${BUILD_DIR:-build}
 cmake -S . -B "$build" -G Ninja -DTGALOAD_WERROR=ON
 cmake --build "$build"
