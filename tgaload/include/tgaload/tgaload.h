@@ -57,10 +57,10 @@
 //
 // OWNERSHIP OF PIXELS
 //
-// `pixels` is a malloc'd buffer of exactly `imageSize` bytes owned by the
-// record. Every load sets it to null first without freeing what it held, so
-// release a kept buffer (releaseTargaPixels) before loading into the same
-// record again. releaseTargaPixels frees the buffer and sets `pixels` to null,
+// `pixels` is a heap buffer (calloc; free releases it) of exactly `imageSize`
+// bytes owned by the record. Every load sets it to null first without freeing
+// what it held, so release a kept buffer (releaseTargaPixels) before loading
+// into the same record again. releaseTargaPixels frees the buffer and sets `pixels` to null,
 // so releasing twice is harmless.
 //
 // PIXEL LAYOUT
@@ -114,7 +114,7 @@ struct TargaInfo {
 // loader fills it in place and never clears it as a whole, so fields a load
 // does not write keep their earlier values.
 struct TargaImage : TargaInfo {
-  std::uint8_t* pixels;  // imageSize bytes from malloc, or null
+  std::uint8_t* pixels;  // imageSize bytes from calloc, or null
 };
 
 // ---------------------------------------------------------------------------
@@ -171,14 +171,15 @@ TGALOAD_API std::uint8_t* allocateZeroed(TargaInfo info);
 // before the image is full (the buffer is kept; bytes never reached are zero).
 TGALOAD_API bool readTargaPixels(TargaImage& image, std::FILE* file);
 
-// Decodes run-length packets into `pixels` until the image is full. Returns
-// false when the stream ends first.
+// Decodes run-length packets into `pixels` until the image is full, reading
+// the stream in blocks and leaving it right after the last packet. Returns
+// false when the stream ends first, or for a bytesPerPixel outside 1 to 32.
 TGALOAD_API bool decodeRlePixels(TargaImage& image, std::FILE* file);
 
 // Reads one packet and stores its pixels at `position`, a byte offset into
 // `pixels` that it advances. Pixels that would land past imageSize are not
 // stored, and a raw packet stops reading there. Returns false when the stream
-// ends inside the packet, or for a record whose bytesPerPixel is below 1.
+// ends inside the packet, or for a bytesPerPixel outside 1 to 32.
 TGALOAD_API bool decodeRlePacket(std::int32_t& position, TargaImage& image,
                                  std::FILE* file);
 
