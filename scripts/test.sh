@@ -33,7 +33,7 @@ sanitize=${SANITIZE_DIR:-build-sanitize}
 sanitize_flags="-fsanitize=address,undefined -fno-sanitize-recover=undefined"
 sanitize_flags+=" -fno-omit-frame-pointer"
 loader_tests=(header_test pixels_test load_test malformed_test
-  memory_limit_test upload_test probe_test oracle_test)
+  memory_limit_test upload_test probe_test oracle_test differential_test)
 cmake -S . -B "$sanitize" -G Ninja -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS="$sanitize_flags" \
   -DTGALOAD_WERROR=ON -DTGALOAD_BUILD_BENCH=OFF -DTGALOAD_INSTALL=OFF \
