@@ -251,8 +251,13 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string directory = argv[1];
-  for (const auto& [name, write] : {std::pair{"Orvane1.tga", writeSunset},
-                                    std::pair{"vozevi2.tga", writeMosaic}}) {
+  struct Output {
+    const char* name;
+    bool (*write)(const std::string& path);
+  };
+  constexpr Output outputs[] = {{"Orvane1.tga", writeSunset},
+                                {"vozevi2.tga", writeMosaic}};
+  for (const auto& [name, write] : outputs) {
     if (!write(directory + "/" + name)) {
       std::fprintf(stderr, "make-demo-images: cannot write %s/%s\n",
                    directory.c_str(), name);
