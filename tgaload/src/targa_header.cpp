@@ -25,6 +25,19 @@ bool readShort(std::FILE* file, Field& field) {
   return true;
 }
 
+// Seeks where the stream allows (past the end too: the loader then finds no
+// pixel data); a pipe is read and discarded instead.
+void skipBytes(std::FILE* file, long count) {
+  if (count == 0 || std::fseek(file, count, SEEK_CUR) == 0) return;
+  std::uint8_t discard[512];
+  while (count > 0) {
+    const auto chunk = static_cast<std::size_t>(
+        count < long{sizeof discard} ? count : long{sizeof discard});
+    if (std::fread(discard, 1, chunk, file) != chunk) return;
+    count -= static_cast<long>(chunk);
+  }
+}
+
 }  // namespace
 
 bool readTargaHeader(std::FILE* file, TargaImage& image) {
@@ -50,8 +63,7 @@ bool readTargaHeader(std::FILE* file, TargaImage& image) {
   long skip = image.idLength;
   if (image.colorMapType == 1)
     skip += long{image.colorMapLength} * ((image.colorMapEntrySize + 7) / 8);
-  // Seeking past the end is allowed; the loader then finds no pixel data.
-  std::fseek(file, skip, SEEK_CUR);
+  skipBytes(file, skip);
   return true;
 }
 
