@@ -60,8 +60,8 @@
 // `pixels` is a heap buffer (calloc; free releases it) of exactly `imageSize`
 // bytes owned by the record. Every load sets it to null first without freeing
 // what it held, so release a kept buffer (releaseTargaPixels) before loading
-// into the same record again. releaseTargaPixels frees the buffer and sets `pixels` to null,
-// so releasing twice is harmless.
+// into the same record again. releaseTargaPixels frees the buffer and sets
+// `pixels` to null, so releasing twice is harmless.
 //
 // PIXEL LAYOUT
 //
