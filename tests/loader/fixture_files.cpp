@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <utility>
 
 namespace {
 
@@ -27,18 +26,6 @@ const std::string& fixtureDirectory() {
 }
 
 }  // namespace
-
-TgaFile tgaImage(std::uint8_t imageType, std::uint16_t width,
-                 std::uint16_t height, std::uint8_t pixelDepth,
-                 Bytes pixelData) {
-  TgaFile file;
-  file.imageType = imageType;
-  file.width = width;
-  file.height = height;
-  file.pixelDepth = pixelDepth;
-  file.pixelData = std::move(pixelData);
-  return file;
-}
 
 std::string fixturePath(const std::string& name) {
   return fixtureDirectory() + "/" + name;

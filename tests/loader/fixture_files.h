@@ -9,12 +9,6 @@
 
 #include "tga_writer.h"
 
-// A TGA image with no ID field and no colour map: the given type, size and
-// depth, and `pixelData` (raw pixels or run-length packets) after the header.
-TgaFile tgaImage(std::uint8_t imageType, std::uint16_t width,
-                 std::uint16_t height, std::uint8_t pixelDepth,
-                 Bytes pixelData);
-
 // The path of `name` inside the process's fixture directory (created on first
 // use); the file itself is not created.
 std::string fixturePath(const std::string& name);

@@ -15,17 +15,6 @@ constexpr const char* badSize = "Invalid image size";
 constexpr const char* badType = "Unsupported image type";
 constexpr const char* lowGrey = "Greyscale depth below 8 bits";
 
-TgaFile image(std::uint8_t imageType, std::uint16_t width, std::uint16_t height,
-              std::uint8_t pixelDepth, Bytes pixelData) {
-  TgaFile file;
-  file.imageType = imageType;
-  file.width = width;
-  file.height = height;
-  file.pixelDepth = pixelDepth;
-  file.pixelData = std::move(pixelData);
-  return file;
-}
-
 Bytes cut(Bytes bytes, std::size_t length) {
   bytes.resize(length);
   return bytes;
@@ -51,7 +40,7 @@ MalformedFile loads(std::string fault, const TgaFile& file, LoadFlags flags,
 // `entryBits` bits: the loader passes over 3 * ((entryBits + 7) / 8) bytes,
 // and a wrong count shifts the pixels or runs out of data.
 MalformedFile mapEntriesOf(std::uint8_t entryBits) {
-  TgaFile file = image(2, 2, 1, 24, {1, 2, 3, 4, 5, 6});
+  TgaFile file = tgaImage(2, 2, 1, 24, {1, 2, 3, 4, 5, 6});
   file.colorMapType = 1;
   file.colorMapLength = 3;
   file.colorMapEntrySize = entryBits;
@@ -63,7 +52,7 @@ MalformedFile mapEntriesOf(std::uint8_t entryBits) {
 }  // namespace
 
 std::vector<MalformedFile> malformedFiles() {
-  const TgaFile rgb2x2 = image(2, 2, 2, 24, Bytes(12, 9));
+  const TgaFile rgb2x2 = tgaImage(2, 2, 2, 24, Bytes(12, 9));
 
   std::vector<MalformedFile> files = {
       // Shorter than the 18-byte header.
@@ -72,100 +61,100 @@ std::vector<MalformedFile> malformedFiles() {
               0, tooShort),
 
       // A whole header and nothing after it.
-      refused("no pixel data, raw", image(2, 2, 2, 32, {}), 0, early),
-      refused("no pixel data, run-length", image(10, 2, 2, 24, {}), 0, early),
+      refused("no pixel data, raw", tgaImage(2, 2, 2, 32, {}), 0, early),
+      refused("no pixel data, run-length", tgaImage(10, 2, 2, 24, {}), 0, early),
 
       // Pixel data that ends before the image is full.
-      refused("raw data ending inside a pixel", image(2, 2, 2, 24, Bytes(11, 7)),
+      refused("raw data ending inside a pixel", tgaImage(2, 2, 2, 24, Bytes(11, 7)),
               0, early),
       refused("raw data ending one pixel short",
-              image(2, 2, 2, 32, Bytes(12, 7)), 0, early),
-      refused("raw greyscale one byte short", image(3, 3, 3, 8, Bytes(8, 7)),
+              tgaImage(2, 2, 2, 32, Bytes(12, 7)), 0, early),
+      refused("raw greyscale one byte short", tgaImage(3, 3, 3, 8, Bytes(8, 7)),
               alpha, early),
       // A run of 2, then a run packet with two of its pixel's three bytes.
       refused("a run packet ending inside its pixel",
-              image(10, 4, 1, 24, {0x81, 1, 2, 3, 0x81, 1, 2}), 0, early),
+              tgaImage(10, 4, 1, 24, {0x81, 1, 2, 3, 0x81, 1, 2}), 0, early),
       // A raw packet of 4 pixels with 3 2/3 pixels of data.
       refused("a raw packet ending inside a pixel",
-              image(10, 4, 1, 24, {0x03, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}), 0,
+              tgaImage(10, 4, 1, 24, {0x03, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}), 0,
               early),
       // A run of 2 of the 4 pixels, then nothing.
       refused("run-length data ending between packets",
-              image(10, 4, 1, 32, {0x81, 1, 2, 3, 4}), 0, early),
+              tgaImage(10, 4, 1, 32, {0x81, 1, 2, 3, 4}), 0, early),
       // A run of 1, then a packet header whose pixel is missing.
       refused("a packet header as the last byte",
-              image(10, 2, 1, 24, {0x80, 1, 2, 3, 0x80}), 0, early),
+              tgaImage(10, 2, 1, 24, {0x80, 1, 2, 3, 0x80}), 0, early),
       // 128 of 200 pixels, then a header byte alone.
       refused("run-length greyscale ending early",
-              image(11, 200, 1, 8, {0xFF, 1, 0x81}), luminance, early),
+              tgaImage(11, 200, 1, 8, {0xFF, 1, 0x81}), luminance, early),
       // 256 pixels need two packets at least: 8 bytes, not 4.
       refused("fewer bytes than the tightest run-length encoding",
-              image(10, 256, 1, 24, {0xFF, 1, 2, 3}), 0, early),
+              tgaImage(10, 256, 1, 24, {0xFF, 1, 2, 3}), 0, early),
 
       // Sides that are negative as signed 16-bit values.
-      refused("a negative width", image(2, minus1, 2, 24, Bytes(6, 0)), 0,
+      refused("a negative width", tgaImage(2, minus1, 2, 24, Bytes(6, 0)), 0,
               badSize),
       refused("a negative height, run-length",
-              image(10, 2, minus1, 24, {0x81, 1, 2, 3}), 0, badSize),
+              tgaImage(10, 2, minus1, 24, {0x81, 1, 2, 3}), 0, badSize),
       // -2 x -3 x 3 is a positive 18.
-      refused("both sides negative", image(2, 0xFFFE, 0xFFFD, 24, Bytes(18, 0)),
+      refused("both sides negative", tgaImage(2, 0xFFFE, 0xFFFD, 24, Bytes(18, 0)),
               0, badSize),
-      refused("a negative greyscale width", image(3, 0xFFFB, 1, 8, Bytes(5, 0)),
+      refused("a negative greyscale width", tgaImage(3, 0xFFFB, 1, 8, Bytes(5, 0)),
               luminance, badSize),
 
       // Empty images: nothing to read, whatever follows the header.
-      loads("zero width, bytes after the header", image(2, 0, 5, 24, {1, 2, 3}),
+      loads("zero width, bytes after the header", tgaImage(2, 0, 5, 24, {1, 2, 3}),
             0, GL_RGB, {}),
       loads("zero height, run-length, a packet after the header",
-            image(10, 7, 0, 32, {0xFF, 1, 2, 3, 4}), 0, GL_RGBA, {}),
-      loads("zero width and height, greyscale", image(3, 0, 0, 8, {}),
+            tgaImage(10, 7, 0, 32, {0xFF, 1, 2, 3, 4}), 0, GL_RGBA, {}),
+      loads("zero width and height, greyscale", tgaImage(3, 0, 0, 8, {}),
             luminance, GL_LUMINANCE, {}),
 
       // width x height x bytes per pixel beyond 2^31 - 1.
-      refused("32767 x 32767 x 4 bytes", image(2, 32767, 32767, 32, {}), 0,
+      refused("32767 x 32767 x 4 bytes", tgaImage(2, 32767, 32767, 32, {}), 0,
               badSize),
       // 2 147 549 180 bytes: 65 533 more than a signed 32-bit size holds.
       refused("32767 x 16385 x 4 bytes, just past 2^31 - 1",
-              image(10, 32767, 16385, 32, {0xFF, 1, 2, 3, 4}), 0, badSize),
+              tgaImage(10, 32767, 16385, 32, {0xFF, 1, 2, 3, 4}), 0, badSize),
       refused("32767 x 32767 x 3 bytes, run-length",
-              image(10, 32767, 32767, 24, {}), 0, badSize),
+              tgaImage(10, 32767, 32767, 24, {}), 0, badSize),
 
       // Sizes within range that the file cannot hold: refused before the
       // buffer is allocated.
       refused("a 16384 x 16384 raw image in 20 bytes",
-              image(2, 16384, 16384, 32, {1, 2}), 0, early),
+              tgaImage(2, 16384, 16384, 32, {1, 2}), 0, early),
       refused("a 16384 x 16384 run-length image in 20 bytes",
-              image(10, 16384, 16384, 32, {0xFF, 2}), 0, early),
+              tgaImage(10, 16384, 16384, 32, {0xFF, 2}), 0, early),
 
       // Packets claiming more pixels than the image has left: the excess is
       // not stored, and decoding ends when the image is full.
       loads("a run packet of 128 into a 2-pixel image",
-            image(10, 2, 1, 24, {0xFF, 0x10, 0x20, 0x30}), 0, GL_RGB,
+            tgaImage(10, 2, 1, 24, {0xFF, 0x10, 0x20, 0x30}), 0, GL_RGB,
             {0x30, 0x20, 0x10, 0x30, 0x20, 0x10}),
       loads("a raw packet of 128 with the image's 2 pixels only",
-            image(10, 2, 1, 24, {0x7F, 1, 2, 3, 4, 5, 6}), 0, GL_RGB,
+            tgaImage(10, 2, 1, 24, {0x7F, 1, 2, 3, 4, 5, 6}), 0, GL_RGB,
             {3, 2, 1, 6, 5, 4}),
       loads("a raw packet of 4 with all its pixels into a 2-pixel image",
-            image(10, 2, 1, 32,
+            tgaImage(10, 2, 1, 32,
                   {0x03, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15,
                    16}),
             0, GL_RGBA, {3, 2, 1, 4, 7, 6, 5, 8}),
       // A raw packet of 2, then a run of 6 with room for 1.
       loads("a greyscale run past the image",
-            image(11, 3, 1, 8, {0x01, 7, 8, 0x85, 9}), alpha, GL_ALPHA,
+            tgaImage(11, 3, 1, 8, {0x01, 7, 8, 0x85, 9}), alpha, GL_ALPHA,
             {7, 8, 9}),
 
       // Fields before the pixel data that run past the end of the file.
       refused("an ID field running past the end of the file",
               [] {
-                TgaFile file = image(2, 2, 1, 24, Bytes(6, 1));
+                TgaFile file = tgaImage(2, 2, 1, 24, Bytes(6, 1));
                 file.id = Bytes(40, 'I');
                 return cut(tgaBytes(file), 18 + 10);
               }(),
               0, early),
       refused("a colour map running past the end of the file",
               [] {
-                TgaFile file = image(2, 2, 1, 24, Bytes(6, 1));
+                TgaFile file = tgaImage(2, 2, 1, 24, Bytes(6, 1));
                 file.colorMapType = 1;  // 100 entries of 3 bytes, not there
                 file.colorMapLength = 100;
                 file.colorMapEntrySize = 24;
@@ -174,7 +163,7 @@ std::vector<MalformedFile> malformedFiles() {
               0, early),
       refused("an ID field and a colour map past the end, 16384 x 16384",
               [] {
-                TgaFile file = image(2, 16384, 16384, 24, {});
+                TgaFile file = tgaImage(2, 16384, 16384, 24, {});
                 file.id = Bytes(2, 'I');
                 file.colorMapType = 1;
                 file.colorMapLength = 100;
@@ -186,7 +175,7 @@ std::vector<MalformedFile> malformedFiles() {
       // over, so the pixels follow the header at once.
       loads("a colour-map length without a colour map",
             [] {
-              TgaFile file = image(2, 2, 1, 24, {1, 2, 3, 4, 5, 6});
+              TgaFile file = tgaImage(2, 2, 1, 24, {1, 2, 3, 4, 5, 6});
               file.colorMapType = 2;
               file.colorMapLength = 100;
               file.colorMapEntrySize = 24;
@@ -195,47 +184,47 @@ std::vector<MalformedFile> malformedFiles() {
             0, GL_RGB, {3, 2, 1, 6, 5, 4}),
 
       // Greyscale below 8 bits a pixel, which would take no bytes.
-      refused("greyscale at 4 bits", image(3, 2, 1, 4, {1, 2}), luminance,
+      refused("greyscale at 4 bits", tgaImage(3, 2, 1, 4, {1, 2}), luminance,
               lowGrey),
-      refused("run-length greyscale at 7 bits", image(11, 2, 1, 7, {0x81, 1}),
+      refused("run-length greyscale at 7 bits", tgaImage(11, 2, 1, 7, {0x81, 1}),
               alpha, lowGrey),
-      refused("greyscale at 0 bits", image(3, 2, 1, 0, {}), luminance | alpha,
+      refused("greyscale at 0 bits", tgaImage(3, 2, 1, 0, {}), luminance | alpha,
               lowGrey),
 
       // Image types no TGA reader here knows.
-      refused("image type 0", image(0, 2, 1, 24, Bytes(6, 0)), 0, badType),
-      refused("image type 4", image(4, 2, 1, 24, Bytes(6, 0)), 0, badType),
-      refused("image type 8", image(8, 2, 1, 8, Bytes(2, 0)), luminance,
+      refused("image type 0", tgaImage(0, 2, 1, 24, Bytes(6, 0)), 0, badType),
+      refused("image type 4", tgaImage(4, 2, 1, 24, Bytes(6, 0)), 0, badType),
+      refused("image type 8", tgaImage(8, 2, 1, 8, Bytes(2, 0)), luminance,
               badType),
-      refused("image type 12", image(12, 2, 1, 8, Bytes(2, 0)), luminance,
+      refused("image type 12", tgaImage(12, 2, 1, 8, Bytes(2, 0)), luminance,
               badType),
-      refused("image type 32", image(32, 2, 1, 24, Bytes(6, 0)), 0, badType),
-      refused("image type 255", image(255, 2, 1, 24, Bytes(6, 0)), 0, badType),
+      refused("image type 32", tgaImage(32, 2, 1, 24, Bytes(6, 0)), 0, badType),
+      refused("image type 255", tgaImage(255, 2, 1, 24, Bytes(6, 0)), 0, badType),
 
       // Random bytes after a valid header.
       loads("random raw pixels",
-            image(2, 2, 1, 24, {0x9C, 0x3F, 0xE1, 0x07, 0xB2, 0x5D}), 0, GL_RGB,
+            tgaImage(2, 2, 1, 24, {0x9C, 0x3F, 0xE1, 0x07, 0xB2, 0x5D}), 0, GL_RGB,
             {0xE1, 0x3F, 0x9C, 0x5D, 0xB2, 0x07}),
       loads("random bytes after the pixel data",
-            image(2, 1, 1, 32,
+            tgaImage(2, 1, 1, 32,
                   {0x41, 0xD2, 0x6B, 0x0F, 0xC8, 0x33, 0x9E, 0x71, 0x05, 0xAA,
                    0x5C, 0xE7}),
             0, GL_RGBA, {0x6B, 0xD2, 0x41, 0x0F}),
       // 0xC3 is a run of 68: it fills the 3 pixels; the rest is never read.
       loads("random run-length bytes that fill the image",
-            image(10, 3, 1, 24, {0xC3, 0x9A, 0x11, 0x5E, 0x77, 0x01, 0xF4}), 0,
+            tgaImage(10, 3, 1, 24, {0xC3, 0x9A, 0x11, 0x5E, 0x77, 0x01, 0xF4}), 0,
             GL_RGB, {0x5E, 0x11, 0x9A, 0x5E, 0x11, 0x9A, 0x5E, 0x11, 0x9A}),
       // 0x37 is a raw packet of 56 pixels with one pixel of data after it.
       refused("random run-length bytes that end early",
-              image(10, 4, 4, 32, {0x37, 0xA4, 0x19, 0xF0, 0x62, 0x8B}), 0,
+              tgaImage(10, 4, 4, 32, {0x37, 0xA4, 0x19, 0xF0, 0x62, 0x8B}), 0,
               early),
       // 0x02 is a raw packet of 3, 0x80 a run of 1.
       loads("random run-length greyscale bytes",
-            image(11, 4, 1, 8, {0x02, 0xD3, 0x4A, 0x91, 0x80, 0x2C, 0x6E}),
+            tgaImage(11, 4, 1, 8, {0x02, 0xD3, 0x4A, 0x91, 0x80, 0x2C, 0x6E}),
             luminance, GL_LUMINANCE, {0xD3, 0x4A, 0x91, 0x2C}),
       loads("random origin, descriptor and colour-map fields",
             [] {
-              TgaFile file = image(2, 1, 1, 24, {0x10, 0x20, 0x30});
+              TgaFile file = tgaImage(2, 1, 1, 24, {0x10, 0x20, 0x30});
               file.colorMapType = 0xA7;
               file.colorMapFirstEntry = 0x8E21;
               file.colorMapLength = 0xFFFF;

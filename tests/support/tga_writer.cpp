@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -16,6 +17,18 @@ bool samePixel(const Bytes& pixels, std::size_t a, std::size_t b, int size) {
 }
 
 }  // namespace
+
+TgaFile tgaImage(std::uint8_t imageType, std::uint16_t width,
+                 std::uint16_t height, std::uint8_t pixelDepth,
+                 Bytes pixelData) {
+  TgaFile file;
+  file.imageType = imageType;
+  file.width = width;
+  file.height = height;
+  file.pixelDepth = pixelDepth;
+  file.pixelData = std::move(pixelData);
+  return file;
+}
 
 Bytes tgaBytes(const TgaFile& file) {
   Bytes out;

@@ -28,6 +28,12 @@ struct TgaFile {
   Bytes pixelData;  // raw pixels, or packets from encodeRle
 };
 
+// A TGA image with no ID field and no colour map: the given type, size and
+// depth, and `pixelData` (raw pixels or run-length packets) after the header.
+TgaFile tgaImage(std::uint8_t imageType, std::uint16_t width,
+                 std::uint16_t height, std::uint8_t pixelDepth,
+                 Bytes pixelData);
+
 // The file's bytes: header, ID, colour map, pixel data.
 Bytes tgaBytes(const TgaFile& file);
 
