@@ -8,13 +8,7 @@
 #          -DCXX_FLAGS=... -DLINKER_FLAGS=... -DBUILD_TYPE=... -DWERROR=...]
 #         -P install_loader.cmake
 
-function(run)
-  execute_process(COMMAND ${ARGN} RESULT_VARIABLE result)
-  if(NOT result EQUAL 0)
-    string(REPLACE ";" " " command "${ARGN}")
-    message(FATAL_ERROR "failed (${result}): ${command}")
-  endif()
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/run_command.cmake)
 
 if(SOURCE_DIR)
   if(NOT BUILD_TYPE)

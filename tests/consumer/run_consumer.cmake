@@ -13,13 +13,7 @@
 
 set(expected "tgaload consumer: ff0000 00ff00 0000ff ffffff level1 1")
 
-function(run)
-  execute_process(COMMAND ${ARGN} RESULT_VARIABLE result)
-  if(NOT result EQUAL 0)
-    string(REPLACE ";" " " command "${ARGN}")
-    message(FATAL_ERROR "failed (${result}): ${command}")
-  endif()
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/run_command.cmake)
 
 if(NOT BUILD_TYPE)
   set(BUILD_TYPE Release)
