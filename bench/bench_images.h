@@ -1,5 +1,5 @@
 // The benchmark's input files, written into a temporary folder of their own:
-// a 1024 x 1024 picture for the decode and upload benchmarks, and the set
+// a 1024 x 1024 picture for the upload benchmarks, and the set
 // the whole-load comparison runs on.
 
 #ifndef TGALOAD_BENCH_BENCH_IMAGES_H
