@@ -105,8 +105,8 @@ class SampleMaker {
     const bool grey = s.imageType == 3 || s.imageType == 11;
     s.bytesPerPixel = grey ? uniform(1, 2) : uniform(3, 4);
     const bool large = uniform(0, 15) == 0;
-    s.width = large ? uniform(300, 700) : uniform(1, 90);
-    s.height = large ? uniform(200, 400) : uniform(1, 12);
+    s.width = large ? uniform(300, 1200) : uniform(1, 90);
+    s.height = large ? uniform(200, 900) : uniform(1, 12);
     const int pixels = s.width * s.height;
     if (!isRunLength(s.imageType)) {
       s.data = randomBytes(static_cast<std::size_t>(pixels) * s.bytesPerPixel);

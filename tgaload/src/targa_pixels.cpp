@@ -27,9 +27,11 @@
 namespace {
 
 // Raw data is read and converted this many bytes at a time: a multiple of
-// 48 (whole blocks of the 3- and 4-byte exchanges), small enough to stay in
-// a core's second-level cache.
-constexpr std::size_t rawChunkBytes = 48 * 4096;
+// 12 KiB, so every chunk starts at a whole pixel of either size and on a page
+// boundary of the buffer. Just under 1 MiB: fewer, larger reads cost less
+// than keeping a chunk within a core's second-level cache saves, and the
+// chunk is still in the shared cache when it is converted.
+constexpr std::size_t rawChunkBytes = 12 * 1024 * 85;
 
 // Run-length data is read from the stream this many bytes at a time.
 constexpr std::size_t inputChunkBytes = 32 * 1024;
@@ -228,6 +230,16 @@ __attribute__((target("ssse3"))) std::size_t swapRedBlue3Ssse3(
   return done;
 }
 
+// The first pixel whose address is a multiple of 32 (none when no pixel's
+// is): 32-byte stores that straddle two cache lines are much slower.
+std::size_t alignedStart(const std::uint8_t* pixels, std::size_t pixelSize) {
+  const auto address = reinterpret_cast<std::uintptr_t>(pixels);
+  for (std::size_t pixel = 0; pixel < 32; ++pixel) {
+    if ((address + pixel * pixelSize) % 32 == 0) return pixel;
+  }
+  return 0;
+}
+
 // Two 16-byte windows, at `low` and `high`, as one 32-byte vector.
 __attribute__((target("avx2"))) __m256i loadTwoWindows(
     const std::uint8_t* low, const std::uint8_t* high) {
@@ -247,10 +259,13 @@ __attribute__((target("avx2"))) __m256i shuffleLanes32(__m256i before,
       _mm256_shuffle_epi8(after, _mm256_load_si256(masksAfter + pair)));
 }
 
-// 32 pixels (96 bytes, six lanes) a step; the rest with SSSE3.
+// 32 pixels (96 bytes, six lanes) a step, from the first pixel whose
+// address is a multiple of 32 (those before it one at a time); the rest with
+// SSSE3.
 __attribute__((target("avx2"))) std::size_t swapRedBlue3Avx2(
     std::uint8_t* pixels, std::size_t count) {
-  std::size_t done = 0;
+  std::size_t done = std::min(alignedStart(pixels, 3), count);
+  swapRedBlue3Scalar(pixels, 0, done);
   for (; done + 32 <= count; done += 32) {
     std::uint8_t* block = pixels + done * 3;
     // Windows before: lanes 0 and 1 at 0 and 14, then 30, 46, 62, 78.
@@ -294,12 +309,14 @@ __attribute__((target("ssse3"))) std::size_t swapRedBlue4Ssse3(
   return done;
 }
 
-// 16 pixels a step; the rest with SSSE3.
+// 16 pixels a step, from the first pixel whose address is a multiple of 32
+// (those before it one at a time); the rest with SSSE3.
 __attribute__((target("avx2"))) std::size_t swapRedBlue4Avx2(
     std::uint8_t* pixels, std::size_t count) {
   const __m256i mask =
       _mm256_load_si256(reinterpret_cast<const __m256i*>(pixelShuffle4));
-  std::size_t done = 0;
+  std::size_t done = std::min(alignedStart(pixels, 4), count);
+  swapRedBlue4Scalar(pixels, 0, done);
   for (; done + 16 <= count; done += 16) {
     auto* block = reinterpret_cast<__m256i*>(pixels + done * 4);
     const __m256i a = _mm256_loadu_si256(block);
