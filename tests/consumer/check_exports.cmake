@@ -35,8 +35,11 @@ foreach(line IN LISTS symbols)
   # "<address> <type> <name>(<parameters>)"
   string(REGEX REPLACE "^[0-9a-fA-F]* +[A-Za-z] +([^( ]+).*" "\\1" name
          "${line}")
-  # Symbols the linker defines in every shared object.
-  if(NOT name MATCHES "^(__bss_start|_edata|_end|_init|_fini|__odr_asan[.].*)$")
+  # Symbols the linker defines in every shared object, AddressSanitizer's
+  # ODR markers, and the type information of function types that clang's
+  # UndefinedBehaviorSanitizer emits ("typeinfo for void (TargaImage&)").
+  if(NOT name MATCHES
+     "^(__bss_start|_edata|_end|_init|_fini|__odr_asan[.].*|typeinfo)$")
     list(APPEND exported ${name})
   endif()
 endforeach()
