@@ -14,9 +14,6 @@
 
 #include "tgaload/tgaload.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
 #include <immintrin.h>
 #endif
@@ -91,70 +88,6 @@ void swapRedBlue4Scalar(std::uint8_t* pixels, std::size_t done,
     store32(pixel,
             (x & 0xFF00FF00u) | ((x >> 16) & 0xFFu) | ((x & 0xFFu) << 16));
   }
-}
-
-// Exchanges the first and third byte of each of `count` 3-byte pixels with
-// SSE2, 16 pixels at a time, and returns how many it did.
-std::size_t swapRedBlue3Sse2([[maybe_unused]] std::uint8_t* pixels,
-                             [[maybe_unused]] std::size_t count) {
-  std::size_t done = 0;
-#if defined(__SSE2__)
-  // 16 pixels (48 bytes, three vectors) a step. Byte i pairs with byte i + 2
-  // when i is a multiple of 3: their difference, masked to those bytes, is
-  // xor-ed into both.
-  alignas(16) std::uint8_t firsts[3][16];
-  for (int vector = 0; vector < 3; ++vector) {
-    for (int byte = 0; byte < 16; ++byte)
-      firsts[vector][byte] = (vector * 16 + byte) % 3 == 0 ? 0xFF : 0;
-  }
-  const __m128i first0 = _mm_load_si128(reinterpret_cast<__m128i*>(firsts[0]));
-  const __m128i first1 = _mm_load_si128(reinterpret_cast<__m128i*>(firsts[1]));
-  const __m128i first2 = _mm_load_si128(reinterpret_cast<__m128i*>(firsts[2]));
-  for (; done + 16 <= count; done += 16) {
-    auto* block = reinterpret_cast<__m128i*>(pixels + done * 3);
-    __m128i a = _mm_loadu_si128(block);
-    __m128i b = _mm_loadu_si128(block + 1);
-    __m128i c = _mm_loadu_si128(block + 2);
-    const __m128i partnerA =
-        _mm_or_si128(_mm_srli_si128(a, 2), _mm_slli_si128(b, 14));
-    const __m128i partnerB =
-        _mm_or_si128(_mm_srli_si128(b, 2), _mm_slli_si128(c, 14));
-    const __m128i partnerC = _mm_srli_si128(c, 2);
-    const __m128i diffA = _mm_and_si128(_mm_xor_si128(a, partnerA), first0);
-    const __m128i diffB = _mm_and_si128(_mm_xor_si128(b, partnerB), first1);
-    const __m128i diffC = _mm_and_si128(_mm_xor_si128(c, partnerC), first2);
-    a = _mm_xor_si128(a, _mm_or_si128(diffA, _mm_slli_si128(diffA, 2)));
-    b = _mm_xor_si128(
-        b, _mm_or_si128(_mm_or_si128(diffB, _mm_slli_si128(diffB, 2)),
-                        _mm_srli_si128(diffA, 14)));
-    c = _mm_xor_si128(
-        c, _mm_or_si128(_mm_or_si128(diffC, _mm_slli_si128(diffC, 2)),
-                        _mm_srli_si128(diffB, 14)));
-    _mm_storeu_si128(block, a);
-    _mm_storeu_si128(block + 1, b);
-    _mm_storeu_si128(block + 2, c);
-  }
-#endif
-  return done;
-}
-
-// The same for 4-byte pixels, 4 at a time.
-std::size_t swapRedBlue4Sse2([[maybe_unused]] std::uint8_t* pixels,
-                             [[maybe_unused]] std::size_t count) {
-  std::size_t done = 0;
-#if defined(__SSE2__)
-  const __m128i greenAlpha = _mm_set1_epi32(static_cast<int>(0xFF00FF00u));
-  const __m128i low = _mm_set1_epi32(0xFF);
-  for (; done + 4 <= count; done += 4) {
-    auto* block = reinterpret_cast<__m128i*>(pixels + done * 4);
-    const __m128i x = _mm_loadu_si128(block);
-    const __m128i red = _mm_and_si128(_mm_srli_epi32(x, 16), low);
-    const __m128i blue = _mm_slli_epi32(_mm_and_si128(x, low), 16);
-    _mm_storeu_si128(block, _mm_or_si128(_mm_and_si128(x, greenAlpha),
-                                         _mm_or_si128(red, blue)));
-  }
-#endif
-  return done;
 }
 
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
@@ -366,18 +299,16 @@ std::size_t shuffleRedBlue3(std::uint8_t*, std::size_t) { return 0; }
 std::size_t shuffleRedBlue4(std::uint8_t*, std::size_t) { return 0; }
 #endif
 
-// Exchanges the first and third byte of each of `count` 3-byte pixels.
+// Exchanges the first and third byte of each of `count` 3-byte pixels: by
+// byte shuffles where the processor has them, the remainder (or all, on a
+// processor without them) one pixel at a time.
 void swapRedBlue3(std::uint8_t* pixels, std::size_t count) {
-  std::size_t done = shuffleRedBlue3(pixels, count);
-  if (done == 0) done = swapRedBlue3Sse2(pixels, count);
-  swapRedBlue3Scalar(pixels, done, count);
+  swapRedBlue3Scalar(pixels, shuffleRedBlue3(pixels, count), count);
 }
 
-// Exchanges the first and third byte of each of `count` 4-byte pixels.
+// The same for 4-byte pixels.
 void swapRedBlue4(std::uint8_t* pixels, std::size_t count) {
-  std::size_t done = shuffleRedBlue4(pixels, count);
-  if (done == 0) done = swapRedBlue4Sse2(pixels, count);
-  swapRedBlue4Scalar(pixels, done, count);
+  swapRedBlue4Scalar(pixels, shuffleRedBlue4(pixels, count), count);
 }
 
 // Turns the whole pixels within `bytes` bytes from file order into OpenGL
