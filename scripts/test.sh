@@ -6,11 +6,13 @@
 #      while, replays the saved corpus, and runs the loader's tests (the
 #      malformed-file table, the memory-limit tests and the rest) and the
 #      demo's memory check under the sanitizers;
-#   2. configures build/ with warnings as errors, builds and runs every test.
+#   2. threads: a clang tree with ThreadSanitizer (build-threads/) runs the
+#      differential test, whose large raw images are read on two threads;
+#   3. configures build/ with warnings as errors, builds and runs every test.
 # Any failure, any sanitizer finding included, ends it with a non-zero status.
 #
 #   scripts/test.sh            as above
-#   BUILD_DIR=out scripts/test.sh                     stage 2 elsewhere
+#   BUILD_DIR=out scripts/test.sh                     stage 3 elsewhere
 #   SANITIZE_DIR=out-san FUZZ_SECONDS=30 scripts/test.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -44,7 +46,17 @@ tests_regex=$(IFS='|' && echo "${loader_tests[*]}")
 ctest --test-dir "$sanitize" --output-on-failure -j "$(nproc)" \
   -R "^(($tests_regex)\\.|tgaload_fuzz|demo\\.program_memory\$)"
 
-# 2. The build and every test.
+# 2. The two-thread raw reader under ThreadSanitizer.
+threads=${THREADS_DIR:-build-threads}
+cmake -S . -B "$threads" -G Ninja -DCMAKE_CXX_COMPILER=clang++ \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS="-fsanitize=thread" \
+  -DTGALOAD_WERROR=ON -DTGALOAD_BUILD_DEMO=OFF -DTGALOAD_BUILD_BENCH=OFF \
+  -DTGALOAD_BUILD_FUZZ=OFF -DTGALOAD_INSTALL=OFF
+cmake --build "$threads" --target differential_test
+TSAN_OPTIONS=halt_on_error=1 ctest --test-dir "$threads" --output-on-failure \
+  -j "$(nproc)" -R '^differential_test\.'
+
+# 3. The build and every test.
 build=${BUILD_DIR:-build}
 cmake -S . -B "$build" -G Ninja -DTGALOAD_WERROR=ON
 cmake --build "$build"

@@ -122,6 +122,18 @@ class SampleMaker {
     return s;
   }
 
+  // A raw true-colour image of about 10 MB.
+  Sample largeRaw(int bytesPerPixel) {
+    Sample s{};
+    s.imageType = 2;
+    s.bytesPerPixel = bytesPerPixel;
+    s.width = 1531;
+    s.height = 10'000'000 / (s.width * bytesPerPixel);
+    s.data = randomBytes(static_cast<std::size_t>(s.width) * s.height *
+                         bytesPerPixel);
+    return s;
+  }
+
  private:
   // Lengths 1 to 128, short ones and the longest more often than chance.
   int packetLength() {
@@ -186,6 +198,26 @@ TEST(Differential, LoadedPixelsAreThoseOfAStraightforwardDecode) {
 // Straight through the reader on a stream: cut anywhere, the buffer holds
 // what the straightforward decode reached and nothing else; whole, the
 // stream is left right after the last packet the image needed.
+void expectReaderMatchesTheStraightforwardDecode(const Sample& s) {
+  const Reference ref = decodeStraightforwardly(s);
+  std::FILE* file = std::tmpfile();
+  ASSERT_NE(file, nullptr);
+  std::fwrite(s.data.data(), 1, s.data.size(), file);
+  std::rewind(file);
+  TargaImage image{};
+  image.imageType = s.imageType;
+  image.bytesPerPixel = s.bytesPerPixel;
+  image.imageSize = static_cast<std::int32_t>(ref.pixels.size());
+  EXPECT_EQ(readTargaPixels(image, file), ref.complete);
+  ASSERT_NE(image.pixels, nullptr);
+  EXPECT_EQ(Bytes(image.pixels, image.pixels + image.imageSize), ref.pixels);
+  if (ref.complete) {
+    EXPECT_EQ(std::ftell(file), static_cast<long>(ref.consumed));
+  }
+  releaseTargaPixels(image);
+  std::fclose(file);
+}
+
 TEST(Differential, CutStreamsKeepWhatAStraightforwardDecodeReaches) {
   SampleMaker maker(77);
   for (int iteration = 0; iteration < 300; ++iteration) {
@@ -193,24 +225,26 @@ TEST(Differential, CutStreamsKeepWhatAStraightforwardDecodeReaches) {
     const bool cut = maker.uniform(0, 3) != 0;
     if (cut) s.data.resize(maker.uniform(0, static_cast<int>(s.data.size())));
     SCOPED_TRACE(describe(iteration, s) + (cut ? ", cut" : ", whole"));
-    const Reference ref = decodeStraightforwardly(s);
+    expectReaderMatchesTheStraightforwardDecode(s);
+  }
+}
 
-    std::FILE* file = std::tmpfile();
-    ASSERT_NE(file, nullptr);
-    std::fwrite(s.data.data(), 1, s.data.size(), file);
-    std::rewind(file);
-    TargaImage image{};
-    image.imageType = s.imageType;
-    image.bytesPerPixel = s.bytesPerPixel;
-    image.imageSize = static_cast<std::int32_t>(ref.pixels.size());
-    EXPECT_EQ(readTargaPixels(image, file), ref.complete);
-    ASSERT_NE(image.pixels, nullptr);
-    EXPECT_EQ(Bytes(image.pixels, image.pixels + image.imageSize), ref.pixels);
-    if (ref.complete) {
-      EXPECT_EQ(std::ftell(file), static_cast<long>(ref.consumed));
+// Raw true-colour images of several megabytes, which the reader reads from
+// the file on two threads, whole and cut: at the start, inside a pixel, on
+// a megabyte boundary and at random.
+TEST(Differential, LargeRawImagesMatchAStraightforwardDecodeWholeOrCut) {
+  SampleMaker maker(4096);
+  for (const int bytesPerPixel : {3, 4}) {
+    const Sample whole = maker.largeRaw(bytesPerPixel);
+    const int size = static_cast<int>(whole.data.size());
+    for (const int kept :
+         {size, 0, 1, size - 1, 1 << 20, 9 << 20, (9 << 20) + 1,
+          maker.uniform(0, size), maker.uniform(0, size)}) {
+      Sample s = whole;
+      s.data.resize(static_cast<std::size_t>(kept));
+      SCOPED_TRACE(describe(0, s));
+      expectReaderMatchesTheStraightforwardDecode(s);
     }
-    releaseTargaPixels(image);
-    std::fclose(file);
   }
 }
 
