@@ -28,7 +28,7 @@ namespace tgaload_detail {
 namespace {
 
 // The second thread only reads and converts.
-constexpr std::size_t threadStackBytes = 256 * 1024;
+constexpr std::size_t threadStackBytes = std::size_t{256} * 1024;
 
 // Processors this process may run on (where it can tell), else those online.
 long availableProcessors() {

@@ -34,16 +34,16 @@ using tgaload_detail::store64;
 // boundary of the buffer. Just under 1 MiB: fewer, larger reads cost less
 // than keeping a chunk within a core's second-level cache saves, and the
 // chunk is still in the shared cache when it is converted.
-constexpr std::size_t rawChunkBytes = 12 * 1024 * 85;
+constexpr std::size_t rawChunkBytes = std::size_t{12} * 1024 * 85;
 
 // Run-length data is read from the stream this many bytes at a time.
-constexpr std::size_t inputChunkBytes = 32 * 1024;
+constexpr std::size_t inputChunkBytes = std::size_t{32} * 1024;
 
 // The widest pixel a depth byte can claim (255 / 8 bytes, rounded up).
 constexpr std::int32_t widestPixel = 32;
 
 // The longest packet: a header byte and 128 pixels of the widest kind.
-constexpr std::size_t longestPacket = 1 + 128 * widestPixel;
+constexpr std::size_t longestPacket = 1 + std::size_t{128} * widestPixel;
 
 // Decoded run-length bytes are converted this many at a time.
 constexpr std::int32_t convertSpanBytes = 64 * 1024;
@@ -97,12 +97,13 @@ bool readRawPixels(std::uint8_t* pixels, std::size_t size,
 // `count` copies of a pixel of `size` bytes (file order) from `out` on.
 void fillRun(std::uint8_t* out, const std::uint8_t* pixel, std::int32_t size,
              std::int32_t count) {
+  const auto n = static_cast<std::size_t>(count);
   if (size == 4) {
     const std::uint64_t one = load32(pixel);
     const std::uint64_t two = one | one << 32;
-    std::int32_t i = 0;
-    for (; i + 2 <= count; i += 2) store64(out + i * 4, two);
-    if (i < count) store32(out + i * 4, load32(pixel));
+    std::size_t i = 0;
+    for (; i + 2 <= n; i += 2) store64(out + i * 4, two);
+    if (i < n) store32(out + i * 4, load32(pixel));
     return;
   }
   if (size == 3) {
@@ -111,22 +112,23 @@ void fillRun(std::uint8_t* out, const std::uint8_t* pixel, std::int32_t size,
     const std::uint64_t w0 = v | v << 24 | v << 48;
     const std::uint64_t w1 = v >> 16 | v << 8 | v << 32 | v << 56;
     const std::uint64_t w2 = v >> 8 | v << 16 | v << 40;
-    std::int32_t i = 0;
-    for (; i + 8 <= count; i += 8) {
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
       std::uint8_t* block = out + i * 3;
       store64(block, w0);
       store64(block + 8, w1);
       store64(block + 16, w2);
     }
-    for (; i < count; ++i) std::memcpy(out + i * 3, pixel, 3);
+    for (; i < n; ++i) std::memcpy(out + i * 3, pixel, 3);
     return;
   }
   if (size == 1) {
-    std::memset(out, pixel[0], static_cast<std::size_t>(count));
+    std::memset(out, pixel[0], n);
     return;
   }
-  for (std::int32_t i = 0; i < count; ++i)
-    std::memcpy(out + i * size, pixel, static_cast<std::size_t>(size));
+  const auto pixelSize = static_cast<std::size_t>(size);
+  for (std::size_t i = 0; i < n; ++i)
+    std::memcpy(out + i * pixelSize, pixel, pixelSize);
 }
 
 // Run-length input read from the stream into a local block.
@@ -165,7 +167,7 @@ void refill(PacketInput& input) {
 // false at a packet the stream does not hold in full (nothing of it stored).
 bool decodeBufferedPackets(TargaImage& image, PacketInput& input) {
   const std::int32_t size = image.bytesPerPixel;
-  const std::size_t pixelSize = static_cast<std::size_t>(size);
+  const auto pixelSize = static_cast<std::size_t>(size);
   std::int32_t position = 0;
   std::int32_t converted = 0;
   bool complete = true;
@@ -214,13 +216,13 @@ bool decodeBufferedPackets(TargaImage& image, PacketInput& input) {
 void adviseHugePages([[maybe_unused]] std::uint8_t* buffer,
                      [[maybe_unused]] std::size_t size) {
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
-  constexpr std::uintptr_t hugePage = std::uintptr_t{2} << 20;
+  constexpr std::size_t hugePage = std::size_t{2} << 20;
   if (size < 4 * hugePage) return;
   const auto start = reinterpret_cast<std::uintptr_t>(buffer);
-  const std::uintptr_t first = (start + hugePage - 1) & ~(hugePage - 1);
-  const std::uintptr_t last = (start + size) & ~(hugePage - 1);
+  std::uint8_t* first = buffer + (hugePage - start % hugePage) % hugePage;
+  std::uint8_t* last = buffer + size - (start + size) % hugePage;
   if (last > first)
-    madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+    madvise(first, static_cast<std::size_t>(last - first), MADV_HUGEPAGE);
 #endif
 }
 
