@@ -145,9 +145,9 @@ ParallelRead readRawInParallel(std::uint8_t* pixels, std::size_t size,
   readChunks(work);
   pthread_join(thread, nullptr);
 
-  // Past the end of the file nothing stays: a chunk beyond it read data
-  // only if the file grew meanwhile, and a sequential read would not have
-  // reached it.
+  // Nothing stays past the first place a read stopped, as in a read in
+  // order: a chunk beyond it holds data only if an earlier read failed or
+  // the file grew meanwhile.
   const auto pixelSize = static_cast<std::size_t>(bytesPerPixel);
   const std::size_t end = work.fileEnd.load();
   const std::size_t kept =
