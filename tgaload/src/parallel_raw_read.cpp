@@ -82,7 +82,6 @@ std::size_t readAt(int descriptor, std::uint8_t* to, std::size_t count,
 }
 
 void readChunks(RawReadWork& work) {
-  const auto pixelSize = static_cast<std::size_t>(work.bytesPerPixel);
   for (;;) {
     const std::size_t offset = work.nextChunk.fetch_add(work.chunkBytes);
     if (offset >= work.size) return;
@@ -90,10 +89,8 @@ void readChunks(RawReadWork& work) {
     const std::size_t got =
         readAt(work.descriptor, work.pixels + offset, wanted,
                work.start + static_cast<off_t>(offset));
-    // A partial last pixel is converted with its missing bytes zero.
     const std::size_t reached =
-        std::min((got + pixelSize - 1) / pixelSize * pixelSize, wanted);
-    convertPixels(work.pixels + offset, reached, work.bytesPerPixel);
+        convertArrived(work.pixels + offset, got, wanted, work.bytesPerPixel);
     if (got > 0) raiseTo(work.furthest, offset + reached);
     if (got < wanted) lowerTo(work.fileEnd, offset + got);
   }
@@ -148,10 +145,8 @@ ParallelRead readRawInParallel(std::uint8_t* pixels, std::size_t size,
   // Nothing stays past the first place a read stopped, as in a read in
   // order: a chunk beyond it holds data only if an earlier read failed or
   // the file grew meanwhile.
-  const auto pixelSize = static_cast<std::size_t>(bytesPerPixel);
   const std::size_t end = work.fileEnd.load();
-  const std::size_t kept =
-      std::min((end + pixelSize - 1) / pixelSize * pixelSize, size);
+  const std::size_t kept = wholePixelsCovering(end, bytesPerPixel, size);
   if (work.furthest.load() > kept)
     std::memset(pixels + kept, 0, work.furthest.load() - kept);
   std::fseek(file, start + static_cast<long>(end), SEEK_SET);

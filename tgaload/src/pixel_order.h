@@ -14,6 +14,27 @@ namespace tgaload_detail {
 void convertPixels(std::uint8_t* pixels, std::size_t bytes,
                    std::int32_t bytesPerPixel);
 
+// `bytes` rounded up to whole pixels, at most `limit`.
+inline std::size_t wholePixelsCovering(std::size_t bytes,
+                                       std::int32_t bytesPerPixel,
+                                       std::size_t limit) {
+  const auto pixelSize = static_cast<std::size_t>(bytesPerPixel);
+  const std::size_t rounded = (bytes + pixelSize - 1) / pixelSize * pixelSize;
+  return rounded < limit ? rounded : limit;
+}
+
+// Converts what a read of a `wanted`-byte chunk (whole pixels) delivered:
+// the first `arrived` bytes, a last partial pixel included with its missing
+// bytes zero. Returns how many bytes were converted.
+inline std::size_t convertArrived(std::uint8_t* chunk, std::size_t arrived,
+                                  std::size_t wanted,
+                                  std::int32_t bytesPerPixel) {
+  const std::size_t reached =
+      wholePixelsCovering(arrived, bytesPerPixel, wanted);
+  convertPixels(chunk, reached, bytesPerPixel);
+  return reached;
+}
+
 }  // namespace tgaload_detail
 
 #endif

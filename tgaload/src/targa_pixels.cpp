@@ -81,13 +81,10 @@ bool readRawPixels(std::uint8_t* pixels, std::size_t size,
         pixels, size, bytesPerPixel, rawChunkBytes, file);
     if (read != ParallelRead::notDone) return read == ParallelRead::complete;
   }
-  const auto pixelSize = static_cast<std::size_t>(bytesPerPixel);
   for (std::size_t offset = 0; offset < size;) {
     const std::size_t wanted = std::min(rawChunkBytes, size - offset);
     const std::size_t got = std::fread(pixels + offset, 1, wanted, file);
-    const std::size_t reached =
-        std::min((got + pixelSize - 1) / pixelSize * pixelSize, wanted);
-    convertPixels(pixels + offset, reached, bytesPerPixel);
+    tgaload_detail::convertArrived(pixels + offset, got, wanted, bytesPerPixel);
     if (got != wanted) return false;
     offset += wanted;
   }
