@@ -229,9 +229,9 @@ TEST(Differential, CutStreamsKeepWhatAStraightforwardDecodeReaches) {
   }
 }
 
-// Raw true-colour images of several megabytes, which the reader reads from
-// the file on two threads, whole and cut: at the start, inside a pixel, on
-// a megabyte boundary and at random.
+// Raw true-colour images of several megabytes, crossing many read chunks,
+// whole and cut: at the start, inside a pixel, on a megabyte boundary and at
+// random.
 TEST(Differential, LargeRawImagesMatchAStraightforwardDecodeWholeOrCut) {
   SampleMaker maker(4096);
   for (const int bytesPerPixel : {3, 4}) {

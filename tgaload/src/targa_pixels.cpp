@@ -2,8 +2,7 @@
 // buffer, blue-green-red turned into red-green-blue.
 //
 // The fast paths: raw data is read straight into the buffer a chunk at a
-// time and each chunk is converted while it is still in the cache (a large
-// image from a regular file is read so on two threads);
+// time and each chunk is converted while it is still in the cache;
 // run-length data is read into a local block and decoded from memory,
 // runs filled with word stores, raw packets copied whole, and the
 // blue-red exchange done on the decoded bytes a span at a time, again while
@@ -13,7 +12,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "parallel_raw_read.h"
 #include "pixel_order.h"
 #include "tgaload/tgaload.h"
 #include "unaligned_words.h"
@@ -61,26 +59,13 @@ bool isRaw(std::uint8_t imageType) {
   return imageType == 1 || imageType == 2 || imageType == 3;
 }
 
-// Raw images from this size on are read on two threads where they can be
-// (see parallel_raw_read.h). Below it one thread does as well: the file's
-// pages are then mostly in the shared cache and copy fast, and starting a
-// second thread (and waking a processor for it) costs what it would save.
-constexpr std::size_t parallelReadBytes = 8 * rawChunkBytes;
-
 // Reads `size` bytes of raw pixels into `pixels` and converts them, a chunk
-// at a time: on two threads for a large image from a regular file, else
-// here. A short read converts what arrived, a last partial pixel included
+// at a time. A short read converts what arrived, a last partial pixel included
 // (its missing bytes are zero), and returns false.
 bool readRawPixels(std::uint8_t* pixels, std::size_t size,
                    std::int32_t bytesPerPixel, std::FILE* file) {
   if (bytesPerPixel != 3 && bytesPerPixel != 4)
     return std::fread(pixels, 1, size, file) == size;
-  if (size >= parallelReadBytes) {
-    using tgaload_detail::ParallelRead;
-    const ParallelRead read = tgaload_detail::readRawInParallel(
-        pixels, size, bytesPerPixel, rawChunkBytes, file);
-    if (read != ParallelRead::notDone) return read == ParallelRead::complete;
-  }
   for (std::size_t offset = 0; offset < size;) {
     const std::size_t wanted = std::min(rawChunkBytes, size - offset);
     const std::size_t got = std::fread(pixels + offset, 1, wanted, file);

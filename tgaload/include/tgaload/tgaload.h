@@ -170,9 +170,6 @@ TGALOAD_API std::uint8_t* allocateZeroed(TargaInfo info);
 // the buffer could not be allocated (`pixels` stays null) or the data ends
 // before the image is full (the buffer is kept; bytes never reached are zero).
 // The stream is left right after the pixel data (or where the data ended).
-// Raw true-colour data of about 8 MB or more from a regular file is read on
-// two threads, this one and one started for the call and ended before it
-// returns, with positioned reads of the file beneath the stream.
 TGALOAD_API bool readTargaPixels(TargaImage& image, std::FILE* file);
 
 // Decodes run-length packets into `pixels` until the image is full, reading
