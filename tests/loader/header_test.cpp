@@ -77,7 +77,11 @@ TEST(Header, DerivesBytesPerPixelAndImageSize) {
       {"depth 16", 5, 3, 16, 2, 30},
       {"depth 32", 5, 3, 32, 4, 60},
       {"depth 4 takes no bytes", 5, 3, 4, 0, 0},
-      {"negative width, signed product", 0xFFFF, 2, 24, 3, -6},
+      {"negative width is -1", 0xFFFF, 2, 24, 3, -1},
+      {"two negative sides are -1, not a positive product", 0xFFFE, 0xFFFE,
+       24, 3, -1},
+      {"negative times largest side is -1, not a wrapped product", 0x8000,
+       32767, 32, 4, -1},
       {"largest sides at one byte", 32767, 32767, 8, 1, 32767 * 32767},
       {"beyond 32 bits is -1", 32767, 32767, 32, 4, -1},
   };

@@ -77,6 +77,7 @@
 #ifndef TGALOAD_TGALOAD_H
 #define TGALOAD_TGALOAD_H
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 
@@ -139,6 +140,88 @@ constexpr LoadFlags LOAD_FOUR_BIT_FORMATS = 0x00100000;
 // Generic compressed internal formats (GL_COMPRESSED_RGB_ARB and kin) while
 // compressionSupported holds; wins over LOAD_FOUR_BIT_FORMATS.
 constexpr LoadFlags LOAD_COMPRESSED_FORMATS = 0x01000000;
+
+// ---------------------------------------------------------------------------
+// Decoding without OpenGL
+//
+// decodeTargaFile and decodeTargaMemory decode an image into the caller's
+// record and report the outcome as a status. They call no OpenGL or GLU
+// function, print nothing and touch no shared state, so they run on any
+// thread, with or without a current context, and on several threads at once
+// with different records. The record they fill goes to uploadTargaImage as
+// it is, on the thread that has the context.
+//
+// They do not: upload anything, run the compression probe, print a line,
+// fall back to the checkerboard, or free a buffer `pixels` already held.
+
+// The outcome of a decode: ok, or the reason the file was refused.
+enum class TargaStatus : std::uint8_t {
+  ok,
+  fileNotFound,                    // "File not found"
+  headerTooShort,                  // "File too short for a TGA header"
+  unsupportedImageType,            // "Unsupported image type"
+  colourMapsUnsupported,           // "8-bit colour no longer supported"
+  unsupportedRgbFormat,            // "Unsupported RGB format"
+  unsupportedCompressedRgbFormat,  // "Unsupported compressed RGB format"
+  greyscaleNeedsFlag,              // "Must be LUMINANCE or ALPHA greyscale"
+  greyscaleTooShallow,             // "Greyscale depth below 8 bits"
+  invalidImageSize,                // "Invalid image size"
+  pixelDataEndsEarly,              // "Pixel data ends early"
+  outOfMemory,                     // "Out of memory"
+  unsupportedColourMap,            // "Unsupported colour map"
+  colourIndexOutOfRange,           // "Colour map index out of range"
+};
+
+// The message of a status, in the words of the printed failure line ("" for
+// ok, "Unknown status" for a value outside the enumeration). The string is
+// static.
+TGALOAD_API const char* targaStatusMessage(TargaStatus status);
+
+// Choices beyond what loadTargaImage does; all off by default, and then a
+// decode gives exactly what loadTargaImage gives.
+struct TargaDecodeOptions {
+  // Reorder rows and columns from the origin bits of imageDescriptor (bit 5:
+  // top row first; bit 4: right to left), so that the first row in memory is
+  // the image's bottom row and every row runs left to right: every file then
+  // shows upright on a quad whose t grows upward, whichever origin its
+  // writer chose. Off, rows stay in file order.
+  bool honourOrigin = false;
+  // Colour-mapped images (types 1 and 9) with 8- or 16-bit indices and map
+  // entries of 15/16, 24 or 32 bits expand to GL_RGB, or to GL_RGBA for
+  // 32-bit entries; colorMapFirstEntry is the index of the map's first
+  // entry. An index outside the map is refused (colourIndexOutOfRange); so
+  // is a map of any other entry size, or none (unsupportedColourMap).
+  bool expandColourMaps = false;
+  // 15- and 16-bit true colour (types 2 and 10; 5-5-5 with blue in the low
+  // bits, the top bit ignored) expands to GL_RGB, each 5-bit channel v
+  // becoming (v << 3) | (v >> 2).
+  bool expandSixteenBit = false;
+};
+
+// Decodes the TGA file at `path` (opened read-only; relative names resolve
+// against the working directory) into `image`. Of `flags`, only
+// LOAD_GREY_AS_LUMINANCE and LOAD_GREY_AS_ALPHA matter: they choose the
+// format of greyscale images.
+//
+// Sets `pixels` to null before anything else without freeing it. On ok the
+// record is filled as loadTargaImage fills it: the header fields as read,
+// then bytesPerPixel, imageSize and format describing the buffer (for an
+// expanded image, the pixels after expansion: 3 or 4 bytes, GL_RGB or
+// GL_RGBA), and `pixels`, owned by the caller until releaseTargaPixels.
+// On a refusal `pixels` is null, `format` is as it was, and the header
+// fields hold what the file's header held, as far as it was read, with
+// bytesPerPixel and imageSize derived from them as readTargaHeader derives
+// them.
+TGALOAD_API TargaStatus decodeTargaFile(const char* path, TargaImage& image,
+                                        LoadFlags flags,
+                                        const TargaDecodeOptions& options = {});
+
+// As decodeTargaFile, from the `size` bytes at `data`, which hold a whole
+// TGA file. Never reads outside them, and refuses an image that they cannot
+// hold before allocating its buffer. fileNotFound is never returned.
+TGALOAD_API TargaStatus
+decodeTargaMemory(const void* data, std::size_t size, TargaImage& image,
+                  LoadFlags flags, const TargaDecodeOptions& options = {});
 
 // ---------------------------------------------------------------------------
 // Header reader

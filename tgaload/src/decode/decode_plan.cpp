@@ -1,0 +1,98 @@
+// Which files are decoded, into which format, and which are refused.
+
+#include "decode_plan.h"
+
+#include <limits>
+
+#include "pixel_formats.h"
+
+namespace tgaload_detail {
+namespace {
+
+DecodePlan refuse(TargaStatus status) {
+  return {status, 0, 0, 0, false, Expansion::none};
+}
+
+DecodePlan colourMapPlan(const TargaInfo& info) {
+  const bool indexFits = info.pixelDepth == 8 || info.pixelDepth == 16;
+  const int entry = info.colorMapEntrySize;
+  const bool entryFits =
+      entry == 15 || entry == 16 || entry == 24 || entry == 32;
+  if (info.colorMapType != 1 || info.colorMapLength == 0 || !indexFits ||
+      !entryFits)
+    return refuse(TargaStatus::unsupportedColourMap);
+  return {TargaStatus::ok,     entry == 32 ? formatRgba : formatRgb,
+          info.pixelDepth / 8, entry == 32 ? 4 : 3,
+          info.imageType == 9, Expansion::colourMap};
+}
+
+DecodePlan trueColourPlan(const TargaInfo& info,
+                          const TargaDecodeOptions& options) {
+  const bool runLength = info.imageType == 10;
+  if (info.pixelDepth == 24)
+    return {TargaStatus::ok, formatRgb, 3, 3, runLength, Expansion::none};
+  if (info.pixelDepth == 32)
+    return {TargaStatus::ok, formatRgba, 4, 4, runLength, Expansion::none};
+  if (options.expandSixteenBit &&
+      (info.pixelDepth == 15 || info.pixelDepth == 16))
+    return {TargaStatus::ok, formatRgb, 2, 3, runLength, Expansion::sixteenBit};
+  return refuse(runLength ? TargaStatus::unsupportedCompressedRgbFormat
+                          : TargaStatus::unsupportedRgbFormat);
+}
+
+DecodePlan greyscalePlan(const TargaInfo& info, LoadFlags flags) {
+  std::uint32_t format = 0;
+  if (flags & LOAD_GREY_AS_LUMINANCE)
+    format = formatLuminance;
+  else if (flags & LOAD_GREY_AS_ALPHA)
+    format = formatAlpha;
+  else
+    return refuse(TargaStatus::greyscaleNeedsFlag);
+  // Below 8 bits a pixel would take no bytes, yet the upload reads one.
+  if (info.pixelDepth < 8) return refuse(TargaStatus::greyscaleTooShallow);
+  // Stored as read, whatever the depth (4-byte pixels have bytes 0 and 2
+  // exchanged, as every 4-byte pixel has).
+  return {TargaStatus::ok,      format,
+          info.bytesPerPixel,   info.bytesPerPixel,
+          info.imageType == 11, Expansion::none};
+}
+
+DecodePlan planByType(const TargaInfo& info, LoadFlags flags,
+                      const TargaDecodeOptions& options) {
+  switch (info.imageType) {
+    case 1:
+    case 9:
+      if (!options.expandColourMaps)
+        return refuse(TargaStatus::colourMapsUnsupported);
+      return colourMapPlan(info);
+    case 2:
+    case 10:
+      return trueColourPlan(info, options);
+    case 3:
+    case 11:
+      return greyscalePlan(info, flags);
+    default:
+      return refuse(TargaStatus::unsupportedImageType);
+  }
+}
+
+}  // namespace
+
+DecodePlan planDecode(const TargaInfo& info, LoadFlags flags,
+                      const TargaDecodeOptions& options) {
+  const DecodePlan plan = planByType(info, flags, options);
+  if (plan.status != TargaStatus::ok) return plan;
+  const std::int64_t size =
+      std::int64_t{info.width} * info.height * plan.outBytes;
+  if (info.width < 0 || info.height < 0 || info.imageSize < 0 ||
+      size > std::numeric_limits<std::int32_t>::max())
+    return refuse(TargaStatus::invalidImageSize);
+  return plan;
+}
+
+std::int64_t leastPixelBytes(const DecodePlan& plan, std::int64_t pixels) {
+  if (!plan.runLength) return pixels * plan.fileBytes;
+  return (pixels + 127) / 128 * (1 + plan.fileBytes);
+}
+
+}  // namespace tgaload_detail

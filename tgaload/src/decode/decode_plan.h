@@ -1,0 +1,35 @@
+// Judging a header: whether the file is decoded, and how.
+
+#ifndef TGALOAD_SRC_DECODE_DECODE_PLAN_H
+#define TGALOAD_SRC_DECODE_DECODE_PLAN_H
+
+#include <cstdint>
+
+#include "tgaload/tgaload.h"
+
+namespace tgaload_detail {
+
+enum class Expansion { none, colourMap, sixteenBit };
+
+struct DecodePlan {
+  TargaStatus status;      // ok, or the refusal
+  std::uint32_t format;    // the pixel format handed out
+  std::int32_t fileBytes;  // bytes of a pixel in the file
+  std::int32_t outBytes;   // bytes of a pixel in the buffer
+  bool runLength;          // types 9, 10 and 11
+  Expansion expansion;
+};
+
+// The plan for a header, in the order the checks are made: the image type
+// and depth (and, for greyscale, the flags), then the image size.
+DecodePlan planDecode(const TargaInfo& info, LoadFlags flags,
+                      const TargaDecodeOptions& options);
+
+// The fewest bytes that can hold `pixels` pixels of the plan's file size:
+// all of them when raw; when run-length encoded, one header byte and one
+// pixel per 128 pixels.
+std::int64_t leastPixelBytes(const DecodePlan& plan, std::int64_t pixels);
+
+}  // namespace tgaload_detail
+
+#endif

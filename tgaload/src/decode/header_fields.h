@@ -1,0 +1,27 @@
+// The 18-byte TGA header and what follows it before the pixel data.
+
+#ifndef TGALOAD_SRC_DECODE_HEADER_FIELDS_H
+#define TGALOAD_SRC_DECODE_HEADER_FIELDS_H
+
+#include <cstdint>
+
+#include "byte_source.h"
+#include "tgaload/tgaload.h"
+
+namespace tgaload_detail {
+
+constexpr int headerBytes = 18;
+
+// Reads the header into the twelve header fields of `info` and derives
+// bytesPerPixel and imageSize (-1 for a negative side or a size beyond the
+// signed 32-bit range). False when the data ends inside the header; the
+// fields it did not reach keep their values.
+bool readHeaderFields(ByteSource& source, TargaInfo& info);
+
+// The bytes of the colour map that follows the ID field (none unless
+// colorMapType is 1).
+std::uint64_t colourMapBytes(const TargaInfo& info);
+
+}  // namespace tgaload_detail
+
+#endif

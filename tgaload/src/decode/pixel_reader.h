@@ -1,0 +1,48 @@
+// The pixel readers behind both the public readers and the decoder: raw and
+// run-length data from a byte source into a buffer that may grow as the
+// data arrives.
+
+#ifndef TGALOAD_SRC_DECODE_PIXEL_READER_H
+#define TGALOAD_SRC_DECODE_PIXEL_READER_H
+
+#include <cstddef>
+#include <cstdint>
+
+#include "byte_source.h"
+
+namespace tgaload_detail {
+
+// The buffer being filled: `size` bytes in the end, of which `capacity` are
+// allocated so far (all of them when the caller allocated the buffer).
+struct PixelBuffer {
+  std::uint8_t* data;
+  std::size_t capacity;
+  std::size_t size;
+  std::int32_t bytesPerPixel;  // 1 to 32; 3 and 4 are turned into RGB(A)
+};
+
+// Makes room for at least `needed` bytes (at most `size`), at least doubling
+// what is allocated, so a stream of unknown length is never allocated much
+// ahead of what it has delivered. False when the memory is refused (the
+// buffer is then as it was).
+bool reservePixels(PixelBuffer& buffer, std::size_t needed);
+
+enum class PixelRead { complete, endsEarly, outOfMemory };
+
+// Raw pixels, read a chunk at a time and turned into OpenGL order while in
+// the cache. On endsEarly the bytes that arrived are converted (a last
+// partial pixel too, its missing bytes as the buffer had them).
+PixelRead readRawPixels(ByteSource& source, PixelBuffer& buffer);
+
+// Run-length packets until the buffer is full. A stream is read in blocks
+// and left right after the last packet; one without a position is read a
+// packet at a time, so nothing past the data is taken from it.
+PixelRead readRunLengthPixels(ByteSource& source, PixelBuffer& buffer);
+
+// Advises huge pages for the untouched 2 MiB-aligned part of a large
+// buffer: one fault for 2 MiB instead of 512 when it is first written.
+void adviseHugePages(std::uint8_t* buffer, std::size_t size);
+
+}  // namespace tgaload_detail
+
+#endif

@@ -1,0 +1,148 @@
+// Decoding a whole file, from a path or from memory: header, validation,
+// pixels, expansion and orientation, with a status for the outcome.
+
+#include <cstdlib>
+
+#include "decode_core.h"
+#include "decode_plan.h"
+#include "header_fields.h"
+#include "pixel_expand.h"
+#include "pixel_orient.h"
+#include "pixel_reader.h"
+#include "tgaload/tgaload.h"
+
+namespace tgaload_detail {
+namespace {
+
+// Reads the colour map that stands at the source's position into `map`
+// (allocated here; the caller frees map.rgb).
+TargaStatus readColourMap(ByteSource& source, const TargaInfo& info,
+                          const DecodePlan& plan, ColourMap& map) {
+  const auto bytes = static_cast<std::size_t>(colourMapBytes(info));
+  map = {nullptr, info.colorMapLength,
+         static_cast<std::uint16_t>(info.colorMapFirstEntry), plan.outBytes};
+  auto* fileEntries = static_cast<std::uint8_t*>(std::malloc(bytes));
+  map.rgb = static_cast<std::uint8_t*>(
+      std::malloc(map.entries * static_cast<std::size_t>(map.bytes)));
+  TargaStatus status = TargaStatus::ok;
+  if (!fileEntries || !map.rgb)
+    status = TargaStatus::outOfMemory;
+  else if (readBytes(source, fileEntries, bytes) != bytes)
+    status = TargaStatus::pixelDataEndsEarly;
+  else
+    convertColourMap(fileEntries, info.colorMapEntrySize, map);
+  std::free(fileEntries);
+  return status;
+}
+
+TargaStatus toStatus(PixelRead read) {
+  switch (read) {
+    case PixelRead::complete:
+      return TargaStatus::ok;
+    case PixelRead::endsEarly:
+      return TargaStatus::pixelDataEndsEarly;
+    default:
+      return TargaStatus::outOfMemory;
+  }
+}
+
+// Everything after the header: the checks, the pixels and what is done to
+// them. Leaves the buffer in `buffer.data` either way.
+TargaStatus decodeBody(ByteSource& source, TargaImage& image,
+                       const DecodePlan& plan,
+                       const TargaDecodeOptions& options, ColourMap& map,
+                       PixelBuffer& buffer) {
+  skipBytes(source, image.idLength);
+  if (plan.expansion == Expansion::colourMap) {
+    const TargaStatus status = readColourMap(source, image, plan, map);
+    if (status != TargaStatus::ok) return status;
+  } else {
+    skipBytes(source, colourMapBytes(image));
+  }
+
+  const auto width = static_cast<std::size_t>(image.width);
+  const auto height = static_cast<std::size_t>(image.height);
+  const std::size_t pixels = width * height;
+  const std::size_t outSize = pixels * static_cast<std::size_t>(plan.outBytes);
+  // Refused before allocating, so a small file cannot claim a huge buffer.
+  const std::int64_t left = knownBytesLeft(source);
+  if (left >= 0 &&
+      left < leastPixelBytes(plan, static_cast<std::int64_t>(pixels)))
+    return TargaStatus::pixelDataEndsEarly;
+
+  buffer = {nullptr, 0, pixels * static_cast<std::size_t>(plan.fileBytes),
+            plan.fileBytes};
+  // With the size known, the whole buffer at once; otherwise it grows with
+  // the data, and only then to the size of the expanded pixels.
+  if (left >= 0) {
+    buffer.data =
+        static_cast<std::uint8_t*>(std::malloc(outSize ? outSize : 1));
+    if (!buffer.data) return TargaStatus::outOfMemory;
+    buffer.capacity = outSize;
+    adviseHugePages(buffer.data, outSize);
+  }
+  const PixelRead read = plan.runLength ? readRunLengthPixels(source, buffer)
+                                        : readRawPixels(source, buffer);
+  if (read != PixelRead::complete) return toStatus(read);
+  buffer.size = outSize;  // an empty image still gets a buffer
+  if (!reservePixels(buffer, outSize > 0 ? outSize : 1))
+    return TargaStatus::outOfMemory;
+
+  if (plan.expansion == Expansion::colourMap &&
+      !expandIndices(buffer.data, pixels, plan.fileBytes, map))
+    return TargaStatus::colourIndexOutOfRange;
+  if (plan.expansion == Expansion::sixteenBit)
+    expandSixteenBitPixels(buffer.data, pixels);
+  if (options.honourOrigin)
+    orientPixels(buffer.data, width, height, plan.outBytes,
+                 image.imageDescriptor);
+  return TargaStatus::ok;
+}
+
+}  // namespace
+
+TargaStatus decodeTarga(ByteSource& source, TargaImage& image, LoadFlags flags,
+                        const TargaDecodeOptions& options) {
+  image.pixels = nullptr;
+  if (!readHeaderFields(source, image)) return TargaStatus::headerTooShort;
+  const DecodePlan plan = planDecode(image, flags, options);
+  if (plan.status != TargaStatus::ok) return plan.status;
+
+  ColourMap map{};
+  PixelBuffer buffer{};
+  const TargaStatus status =
+      decodeBody(source, image, plan, options, map, buffer);
+  std::free(map.rgb);
+  if (status != TargaStatus::ok) {
+    std::free(buffer.data);
+    return status;
+  }
+  image.bytesPerPixel = plan.outBytes;
+  image.imageSize = static_cast<std::int32_t>(buffer.size);
+  image.format = plan.format;
+  image.pixels = buffer.data;
+  return TargaStatus::ok;
+}
+
+}  // namespace tgaload_detail
+
+TargaStatus decodeTargaFile(const char* path, TargaImage& image,
+                            LoadFlags flags,
+                            const TargaDecodeOptions& options) {
+  using namespace tgaload_detail;
+  image.pixels = nullptr;
+  std::FILE* file = openForReading(path);
+  if (!file) return TargaStatus::fileNotFound;
+  ByteSource source = fileSource(file);
+  const TargaStatus status = decodeTarga(source, image, flags, options);
+  std::fclose(file);
+  return status;
+}
+
+TargaStatus decodeTargaMemory(const void* data, std::size_t size,
+                              TargaImage& image, LoadFlags flags,
+                              const TargaDecodeOptions& options) {
+  using namespace tgaload_detail;
+  ByteSource source = memorySource(data, data ? size : 0);
+  return decodeTarga(source, image, flags, options);
+}

@@ -1,0 +1,349 @@
+// Pixel data reader: raw and run-length encoded TGA pixel data into a
+// buffer, blue-green-red turned into red-green-blue.
+//
+// Raw data is read straight into the buffer a chunk at a time and each
+// chunk converted while it is still in the cache. Run-length data is read
+// in blocks and decoded from memory (or decoded where it lies, for a source
+// in memory): runs filled with word stores, raw packets copied whole, and
+// the blue-red exchange done on the decoded bytes a span at a time, again
+// while they are in the cache.
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "pixel_order.h"
+#include "pixel_reader.h"
+#include "tgaload/tgaload.h"
+#include "unaligned_words.h"
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
+namespace tgaload_detail {
+namespace {
+
+// Raw data is read and converted this many bytes at a time: a multiple of
+// 12 KiB, so every chunk starts at a whole pixel of either size and on a
+// page boundary of the buffer; large, since each read has a fixed cost.
+constexpr std::size_t rawChunkBytes = std::size_t{12} * 1024 * 85;
+
+// A stream of unknown length gets this much buffer first.
+constexpr std::size_t firstGrowthBytes = std::size_t{64} * 1024;
+
+// Run-length data is read from a stream this many bytes at a time.
+constexpr std::size_t inputChunkBytes = std::size_t{32} * 1024;
+
+// The widest pixel a depth byte can claim (255 / 8 bytes, rounded up).
+constexpr std::int32_t widestPixel = 32;
+
+// The longest packet: a header byte and 128 pixels of the widest kind.
+constexpr std::size_t longestPacket = 1 + std::size_t{128} * widestPixel;
+
+// Decoded run-length bytes are converted this many at a time.
+constexpr std::size_t convertSpanBytes = std::size_t{64} * 1024;
+
+// Block reads land at an address congruent with the stream position modulo
+// this: some processors copy much slower when the destination sits a few
+// bytes past the source within a page.
+constexpr std::size_t readAlignment = 64;
+
+constexpr std::size_t blockBytes =
+    longestPacket + readAlignment + inputChunkBytes;
+
+// `count` copies of a pixel of `size` bytes (file order) from `out` on.
+void fillRun(std::uint8_t* out, const std::uint8_t* pixel, std::int32_t size,
+             std::size_t count) {
+  if (size == 4) {
+    const std::uint64_t one = load32(pixel);
+    const std::uint64_t two = one | one << 32;
+    std::size_t i = 0;
+    for (; i + 2 <= count; i += 2) store64(out + i * 4, two);
+    if (i < count) store32(out + i * 4, load32(pixel));
+    return;
+  }
+  if (size == 3) {
+    // Eight pixels are 24 bytes: three words of the pattern.
+    const std::uint64_t v = pixel[0] | pixel[1] << 8 | pixel[2] << 16;
+    const std::uint64_t w0 = v | v << 24 | v << 48;
+    const std::uint64_t w1 = v >> 16 | v << 8 | v << 32 | v << 56;
+    const std::uint64_t w2 = v >> 8 | v << 16 | v << 40;
+    std::size_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+      std::uint8_t* block = out + i * 3;
+      store64(block, w0);
+      store64(block + 8, w1);
+      store64(block + 16, w2);
+    }
+    for (; i < count; ++i) std::memcpy(out + i * 3, pixel, 3);
+    return;
+  }
+  if (size == 1) {
+    std::memset(out, pixel[0], count);
+    return;
+  }
+  const auto pixelSize = static_cast<std::size_t>(size);
+  for (std::size_t i = 0; i < count; ++i)
+    std::memcpy(out + i * pixelSize, pixel, pixelSize);
+}
+
+// Run-length input: a window of bytes, refilled from a stream into a block
+// of its own, or the whole of a source in memory.
+struct PacketInput {
+  std::FILE* file;      // null when the window is all there is
+  std::uint8_t* block;  // the refill block (blockBytes)
+  const std::uint8_t* window;
+  std::size_t at;   // next unread byte of the window
+  std::size_t end;  // one past the last byte of the window
+  long position;    // stream position of `end`, or -1 when none
+  bool exhausted;   // nothing more to read
+};
+
+// Keeps the unread bytes and reads more behind them: exactly what is
+// needed on a stream without a position, else up to a chunk.
+void refill(PacketInput& input, std::size_t needed) {
+  const std::size_t kept = input.end - input.at;
+  std::size_t start = longestPacket;
+  if (input.position >= 0) {
+    const auto address = reinterpret_cast<std::uintptr_t>(input.block + start);
+    const auto wanted = static_cast<std::uintptr_t>(input.position);
+    start += (wanted - address) % readAlignment;
+  }
+  std::memmove(input.block + start - kept, input.window + input.at, kept);
+  input.window = input.block;
+  input.at = start - kept;
+  const std::size_t room = input.position >= 0
+                               ? std::min(inputChunkBytes, blockBytes - start)
+                               : needed - kept;
+  const std::size_t got = readStream(input.file, input.block + start, room);
+  input.end = start + got;
+  if (input.position >= 0) input.position += static_cast<long>(got);
+  if (got < room) input.exhausted = true;
+}
+
+// True when the window holds `needed` unread bytes, after a refill if it
+// must.
+bool hasBytes(PacketInput& input, std::size_t needed) {
+  if (input.end - input.at >= needed) return true;
+  if (!input.exhausted) refill(input, needed);
+  return input.end - input.at >= needed;
+}
+
+// Decodes packets in file order, converting the decoded bytes a span at a
+// time. Ends with the packet that fills the image, or stops at a packet the
+// input does not hold in full (nothing of it stored).
+PixelRead decodePackets(PixelBuffer& buffer, PacketInput& input) {
+  const std::int32_t size = buffer.bytesPerPixel;
+  const auto pixelSize = static_cast<std::size_t>(size);
+  std::size_t position = 0;
+  std::size_t converted = 0;
+  PixelRead outcome = PixelRead::complete;
+  while (position < buffer.size) {
+    if (!hasBytes(input, 1)) {
+      outcome = PixelRead::endsEarly;
+      break;
+    }
+    const int header = input.window[input.at];
+    const auto count = static_cast<std::size_t>((header & 0x7F) + 1);
+    const std::size_t stored =
+        std::min(count, (buffer.size - position) / pixelSize);
+    const bool run = header & 0x80;
+    const std::size_t length = 1 + (run ? 1 : stored) * pixelSize;
+    if (!hasBytes(input, length)) {
+      outcome = PixelRead::endsEarly;
+      break;
+    }
+    if (!reservePixels(buffer, position + stored * pixelSize)) {
+      outcome = PixelRead::outOfMemory;
+      break;
+    }
+    const std::uint8_t* packet = input.window + input.at;
+    std::uint8_t* out = buffer.data + position;
+    if (run)
+      fillRun(out, packet + 1, size, stored);
+    else
+      std::memcpy(out, packet + 1, stored * pixelSize);
+    input.at += length;
+    position += stored * pixelSize;
+    if (position - converted >= convertSpanBytes) {
+      convertPixels(buffer.data + converted, position - converted, size);
+      converted = position;
+    }
+  }
+  convertPixels(buffer.data + converted, position - converted, size);
+  return outcome;
+}
+
+}  // namespace
+
+bool reservePixels(PixelBuffer& buffer, std::size_t needed) {
+  if (needed <= buffer.capacity) return true;
+  std::size_t capacity = std::max(
+      {needed, buffer.capacity * 2, std::min(buffer.size, firstGrowthBytes)});
+  capacity = std::min(std::max(capacity, std::size_t{1}),
+                      std::max(buffer.size, std::size_t{1}));
+  void* grown = std::realloc(buffer.data, capacity);
+  if (!grown) return false;
+  buffer.data = static_cast<std::uint8_t*>(grown);
+  buffer.capacity = capacity;
+  return true;
+}
+
+void adviseHugePages([[maybe_unused]] std::uint8_t* buffer,
+                     [[maybe_unused]] std::size_t size) {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+  constexpr std::size_t hugePage = std::size_t{2} << 20;
+  if (size < 4 * hugePage) return;
+  const auto start = reinterpret_cast<std::uintptr_t>(buffer);
+  std::uint8_t* first = buffer + (hugePage - start % hugePage) % hugePage;
+  std::uint8_t* last = buffer + size - (start + size) % hugePage;
+  if (last > first)
+    madvise(first, static_cast<std::size_t>(last - first), MADV_HUGEPAGE);
+#endif
+}
+
+PixelRead readRawPixels(ByteSource& source, PixelBuffer& buffer) {
+  const std::int32_t size = buffer.bytesPerPixel;
+  const auto pixelSize = static_cast<std::size_t>(size);
+  for (std::size_t offset = 0; offset < buffer.size;) {
+    // Whole pixels: the chunk size and what is left are multiples of it.
+    std::size_t wanted = std::min(rawChunkBytes, buffer.size - offset);
+    if (buffer.capacity < buffer.size) {
+      // Growing with the data: ask for no more than has arrived so far.
+      wanted = std::min(wanted, std::max(offset, firstGrowthBytes));
+      wanted = std::max(wanted - wanted % pixelSize, pixelSize);
+    }
+    if (!reservePixels(buffer, offset + wanted)) return PixelRead::outOfMemory;
+    std::uint8_t* chunk = buffer.data + offset;
+    const std::size_t got = readBytes(source, chunk, wanted);
+    convertArrived(chunk, got, wanted, size);
+    if (got != wanted) return PixelRead::endsEarly;
+    offset += wanted;
+  }
+  return PixelRead::complete;
+}
+
+PixelRead readRunLengthPixels(ByteSource& source, PixelBuffer& buffer) {
+  if (buffer.size == 0) return PixelRead::complete;
+  if (!source.file) {
+    PacketInput input{nullptr,     nullptr, source.begin, source.at,
+                      source.size, -1,      true};
+    const PixelRead outcome = decodePackets(buffer, input);
+    source.at = input.at;
+    return outcome;
+  }
+  auto* block = static_cast<std::uint8_t*>(std::malloc(blockBytes));
+  if (!block) return PixelRead::outOfMemory;
+  PacketInput input{
+      source.file, block, block,
+      0,           0,     canSeek(source.file) ? std::ftell(source.file) : -1,
+      false};
+  const PixelRead outcome = decodePackets(buffer, input);
+  // Leave the stream right after the last packet.
+  const std::size_t unread = input.end - input.at;
+  if (outcome == PixelRead::complete && unread > 0)
+    std::fseek(source.file, -static_cast<long>(unread), SEEK_CUR);
+  std::free(block);
+  return outcome;
+}
+
+}  // namespace tgaload_detail
+
+// ---------------------------------------------------------------------------
+// The public readers, on stdio streams.
+
+using namespace tgaload_detail;
+
+namespace {
+
+bool isRunLength(std::uint8_t imageType) {
+  return imageType == 9 || imageType == 10 || imageType == 11;
+}
+
+bool isRaw(std::uint8_t imageType) {
+  return imageType == 1 || imageType == 2 || imageType == 3;
+}
+
+bool validPixelSize(std::int32_t bytesPerPixel) {
+  return bytesPerPixel >= 1 && bytesPerPixel <= widestPixel;
+}
+
+PixelBuffer wholeBuffer(TargaImage& image) {
+  const auto size = static_cast<std::size_t>(image.imageSize);
+  return {image.pixels, size, size, image.bytesPerPixel};
+}
+
+}  // namespace
+
+std::uint8_t* allocateZeroed(TargaInfo info) {
+  if (info.imageSize < 0) return nullptr;
+  // calloc(0) may return null; an empty image still deserves a buffer. A
+  // large buffer comes from fresh pages, already zero, with no second pass.
+  const std::size_t size = info.imageSize > 0 ? info.imageSize : 1;
+  auto* buffer = static_cast<std::uint8_t*>(std::calloc(size, 1));
+  if (buffer) adviseHugePages(buffer, size);
+  return buffer;
+}
+
+bool readTargaPixels(TargaImage& image, std::FILE* file) {
+  image.pixels = allocateZeroed(image);
+  if (!image.pixels) return false;
+
+  if (isRunLength(image.imageType)) return decodeRlePixels(image, file);
+  if (!isRaw(image.imageType) || image.imageSize == 0) return true;
+  ByteSource source = fileSource(file);
+  PixelBuffer buffer = wholeBuffer(image);
+  if (image.bytesPerPixel != 3 && image.bytesPerPixel != 4)
+    return readBytes(source, buffer.data, buffer.size) == buffer.size;
+  return readRawPixels(source, buffer) == PixelRead::complete;
+}
+
+bool decodeRlePixels(TargaImage& image, std::FILE* file) {
+  if (image.imageSize <= 0) return true;
+  if (!image.pixels || !validPixelSize(image.bytesPerPixel)) return false;
+  ByteSource source = fileSource(file);
+  PixelBuffer buffer = wholeBuffer(image);
+  return readRunLengthPixels(source, buffer) == PixelRead::complete;
+}
+
+bool decodeRlePacket(std::int32_t& position, TargaImage& image,
+                     std::FILE* file) {
+  // Nothing is read or stored for a position outside the image.
+  if (!image.pixels || !validPixelSize(image.bytesPerPixel) || position < 0 ||
+      position >= image.imageSize)
+    return false;
+  const int header = std::fgetc(file);
+  if (header == EOF) return false;
+
+  const int count = (header & 0x7F) + 1;
+  const auto pixelSize = static_cast<std::size_t>(image.bytesPerPixel);
+  // Pixels that still fit; a malformed packet may claim more.
+  const std::int32_t room = (image.imageSize - position) / image.bytesPerPixel;
+  const int stored = count < room ? count : room;
+
+  // Room for a whole raw packet of the widest pixel, so a packet takes a
+  // single read.
+  std::uint8_t values[128 * widestPixel];
+  const bool run = header & 0x80;
+  const std::size_t wanted = (run ? 1 : stored) * pixelSize;
+  if (readStream(file, values, wanted) != wanted) return false;
+  for (int i = 0; i < stored; ++i)
+    storeRlePixel(image, run ? values : values + i * pixelSize, position);
+  return true;
+}
+
+void storeRlePixel(TargaImage& image, const std::uint8_t* pixel,
+                   std::int32_t& position) {
+  std::uint8_t* out = image.pixels + position;
+  const std::int32_t size = image.bytesPerPixel;
+  if (size == 3 || size == 4) {
+    out[0] = pixel[2];
+    out[1] = pixel[1];
+    out[2] = pixel[0];
+    if (size == 4) out[3] = pixel[3];
+  } else {
+    std::memcpy(out, pixel, size);
+  }
+  position += size;
+}

@@ -1,0 +1,36 @@
+// The messages of the decode statuses: the words of the failure line too.
+
+#include <iterator>
+
+#include "tgaload/tgaload.h"
+
+namespace {
+
+// In the order of TargaStatus.
+constexpr const char* statusMessages[] = {
+    "",
+    "File not found",
+    "File too short for a TGA header",
+    "Unsupported image type",
+    "8-bit colour no longer supported",
+    "Unsupported RGB format",
+    "Unsupported compressed RGB format",
+    "Must be LUMINANCE or ALPHA greyscale",
+    "Greyscale depth below 8 bits",
+    "Invalid image size",
+    "Pixel data ends early",
+    "Out of memory",
+    "Unsupported colour map",
+    "Colour map index out of range",
+};
+
+static_assert(std::size(statusMessages) ==
+              static_cast<std::size_t>(TargaStatus::colourIndexOutOfRange) + 1);
+
+}  // namespace
+
+const char* targaStatusMessage(TargaStatus status) {
+  const auto index = static_cast<std::size_t>(status);
+  return index < std::size(statusMessages) ? statusMessages[index]
+                                           : "Unknown status";
+}
