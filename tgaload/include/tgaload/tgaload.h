@@ -24,10 +24,19 @@
 //     std::uint32_t texture = createTargaTexture("wall.tga", LOAD_NO_MIPMAPS);
 //     setTextureParameters(GL_LINEAR, GL_LINEAR, GL_MODULATE);
 //
+// Or, to decode with no OpenGL context (on any thread), then upload:
+//
+//     TargaImage image{};
+//     if (decodeTargaFile("wall.tga", image, 0) == TargaStatus::ok) {
+//       uploadTargaImage(image, LOAD_NO_MIPMAPS);  // where the context is
+//       releaseTargaPixels(image);
+//     }
+//
 // WHAT EVERY CALL NEEDS
 //
-// - An OpenGL context current on the calling thread. Every load probes it for
-//   texture compression, and a failed load uploads the checkerboard.
+// - For the load and upload functions, an OpenGL context current on the
+//   calling thread. Every load probes it for texture compression, and a
+//   failed load uploads the checkerboard. The decode functions need none.
 // - For loadTargaImage and loadTargaTexture, the receiving texture bound to
 //   GL_TEXTURE_2D.
 // - GL_UNPACK_ALIGNMENT set to 1 by the caller when rows may not be a
@@ -39,7 +48,8 @@
 // "<message> - <path>", flushed at once, and the bound texture receives a
 // 128 x 128 GL_LUMINANCE4 checkerboard at level 0 only (with the default
 // mipmapping minifying filter such a texture is incomplete and draws
-// untextured). The messages:
+// untextured). The decode functions return the same refusal as a
+// TargaStatus instead, and print nothing. The messages:
 //
 //     "File not found"                        the file could not be opened
 //     "File too short for a TGA header"       it ends inside its 18 bytes
@@ -52,31 +62,51 @@
 //     "Invalid image size"                    negative sides, or too large
 //     "Pixel data ends early"                 fewer bytes than the image needs
 //     "Out of memory"                         the pixel buffer was refused
+//     "Unsupported colour map"                (expandColourMaps) no map, or
+//                                             entries or indices of a size
+//                                             not handled
+//     "Colour map index out of range"         (expandColourMaps) an index
+//                                             outside the map
 //
 // Nothing is thrown and OpenGL errors are never queried.
 //
 // OWNERSHIP OF PIXELS
 //
-// `pixels` is a heap buffer (calloc; free releases it) of exactly `imageSize`
-// bytes owned by the record. Every load sets it to null first without freeing
-// what it held, so release a kept buffer (releaseTargaPixels) before loading
-// into the same record again. releaseTargaPixels frees the buffer and sets
-// `pixels` to null, so releasing twice is harmless.
+// `pixels` is a heap buffer (malloc or calloc; free releases it) of exactly
+// `imageSize` bytes owned by the record. Every load and decode sets it to
+// null first without freeing what it held, so release a kept buffer
+// (releaseTargaPixels) before loading into the same record again.
+// releaseTargaPixels frees the buffer and sets `pixels` to null, so
+// releasing twice is harmless.
 //
 // PIXEL LAYOUT
 //
 // Rows follow each other with no gap, in the order the file stores them: the
-// file's first row is the texture's first row (t = 0). The image descriptor's
-// origin bits are kept in the record but not acted on. True-colour pixels are
-// R,G,B or R,G,B,A; greyscale pixels are stored as read.
+// file's first row is the texture's first row (t = 0), unless a decode asks
+// for honourOrigin. The image descriptor's origin bits are kept in the
+// record. 3-byte pixels become R,G,B and 4-byte pixels R,G,B,A: bytes 0 and
+// 2 of each are exchanged, whatever the image type, so a 32-bit greyscale
+// file has them exchanged too. Other greyscale pixels are stored as read.
+//
+// READING
+//
+// A read or open cut short by a signal is taken up again. Files are opened
+// close-on-exec. A file's size is trusted to refuse a short file before
+// allocating only when it is a regular file that reports a size; from a
+// pipe or a file that reports none (under /proc), the buffer grows with the
+// data that has arrived, up to imageSize.
 //
 // THREADS
 //
-// One thread: the loader keeps unlocked module state (compressionSupported).
+// No call starts a thread or changes signal dispositions. The decode
+// functions touch no shared state: any thread, several at once with
+// different records. The load functions share only the atomic
+// compressionSupported; each needs its own current context.
 
 #ifndef TGALOAD_TGALOAD_H
 #define TGALOAD_TGALOAD_H
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -358,8 +388,9 @@ TGALOAD_API void setTextureParameters(std::int32_t minFilter,
 
 // True until a probe finds the context without a texture compression entry
 // point; once false it stays false for the rest of the process. Read it; the
-// probe is what changes it.
-TGALOAD_API extern bool compressionSupported;
+// probe is what changes it. Atomic, so loads on several threads (each with
+// a context of its own) may probe at once.
+TGALOAD_API extern std::atomic<bool> compressionSupported;
 
 // Looks up "glCompressedTexImage2DARB" and "glGetCompressedTexImageARB" for
 // the current context (both lookups always run) and clears
@@ -378,7 +409,8 @@ using GlProcLookup = GlProc (*)(const char* name);
 TGALOAD_API GlProc lookupGlProc(const char* name);
 
 // Replaces the lookup the probe uses (for tests, or a platform of the
-// caller's); null restores lookupGlProc.
+// caller's); null restores lookupGlProc. Safe to call while other threads
+// probe; each probe uses one lookup throughout.
 TGALOAD_API void setGlProcLookup(GlProcLookup lookup);
 
 #endif  // TGALOAD_TGALOAD_H

@@ -7,13 +7,16 @@
 
 #include "tgaload/tgaload.h"
 
-bool compressionSupported = true;
+// Shared by every thread that loads: atomics, so concurrent probes (each
+// with its own context) do not race. The flag only ever goes from true to
+// false, so the order of concurrent probes does not matter.
+std::atomic<bool> compressionSupported{true};
 
 namespace {
 
-GlProcLookup activeLookup = lookupGlProc;
-GlProc compressedTexImage2D = nullptr;
-GlProc getCompressedTexImage = nullptr;
+std::atomic<GlProcLookup> activeLookup{lookupGlProc};
+std::atomic<GlProc> compressedTexImage2D{nullptr};
+std::atomic<GlProc> getCompressedTexImage{nullptr};
 
 // True when the extension string lists `name` as a whole word.
 bool advertises(const char* extensions, const char* name) {
@@ -44,8 +47,10 @@ void setGlProcLookup(GlProcLookup lookup) {
 }
 
 void probeCompressionSupport() {
-  compressedTexImage2D = activeLookup("glCompressedTexImage2DARB");
-  getCompressedTexImage = activeLookup("glGetCompressedTexImageARB");
-  if (!compressedTexImage2D || !getCompressedTexImage)
-    compressionSupported = false;
+  const GlProcLookup lookup = activeLookup.load();
+  const GlProc upload = lookup("glCompressedTexImage2DARB");
+  const GlProc readBack = lookup("glGetCompressedTexImageARB");
+  compressedTexImage2D.store(upload);
+  getCompressedTexImage.store(readBack);
+  if (!upload || !readBack) compressionSupported.store(false);
 }
