@@ -1,0 +1,72 @@
+# What the tests, the demo, the benchmarks and the fuzzer need beyond the
+# library's OpenGL and GLU. A part that is on but lacks something is turned
+# off here, with one line naming what is missing and its Debian package; with
+# TGALOAD_REQUIRE_ALL on, each such line is an error instead, and the
+# configure fails once every part has been checked.
+
+# tgaload_missing(<what is left out> <what is missing>): the line, or the
+# error under TGALOAD_REQUIRE_ALL.
+function(tgaload_missing skipped missing)
+  if(TGALOAD_REQUIRE_ALL)
+    message(SEND_ERROR "${skipped}: missing ${missing} "
+                       "(TGALOAD_REQUIRE_ALL is on)")
+  else()
+    message(STATUS "${skipped} skipped: missing ${missing}")
+  endif()
+endfunction()
+
+# tgaload_part(<option> <name> [<variable> <what>]...): when <option> is on
+# and one of the variables is false, turns <option> off for this configure
+# (the cached choice stays, so that the part comes back once its packages are
+# installed) and names every <what> whose variable is false.
+function(tgaload_part option name)
+  if(NOT ${option})
+    return()
+  endif()
+  set(missing "")
+  set(pairs ${ARGN})
+  while(pairs)
+    list(POP_FRONT pairs found what)
+    if(NOT ${found})
+      list(APPEND missing "${what}")
+    endif()
+  endwhile()
+  if(missing)
+    list(JOIN missing ", " missing)
+    tgaload_missing("${name}" "${missing}")
+    set(${option} OFF PARENT_SCOPE)
+  endif()
+endfunction()
+
+if(TGALOAD_BUILD_TESTS)
+  find_package(GTest QUIET)
+endif()
+if(TGALOAD_BUILD_DEMO)
+  find_package(GLUT QUIET)
+endif()
+if(TGALOAD_BUILD_BENCH)
+  find_package(benchmark QUIET)
+endif()
+if(TGALOAD_BUILD_TESTS OR TGALOAD_BUILD_BENCH)
+  # stb_image is a test oracle and a benchmark peer.
+  find_path(TGALOAD_STB_INCLUDE_DIR stb_image.h PATH_SUFFIXES stb)
+  find_library(TGALOAD_STB_LIBRARY stb)
+  if(TGALOAD_STB_INCLUDE_DIR AND TGALOAD_STB_LIBRARY)
+    set(tgaload_stb_found ON)
+  endif()
+endif()
+
+tgaload_part(TGALOAD_BUILD_TESTS "Tests"
+  OpenGL_EGL_FOUND "EGL (libegl-dev)"
+  GTest_FOUND "GoogleTest (libgtest-dev)"
+  tgaload_stb_found "stb_image (libstb-dev)")
+tgaload_part(TGALOAD_BUILD_DEMO "Demo"
+  GLUT_FOUND "GLUT (freeglut3-dev)")
+tgaload_part(TGALOAD_BUILD_BENCH "Benchmarks"
+  OpenGL_EGL_FOUND "EGL (libegl-dev)"
+  benchmark_FOUND "Google Benchmark (libbenchmark-dev)"
+  tgaload_stb_found "stb_image (libstb-dev)")
+# The fuzzer shares the tests' headless context and malformed-file table.
+# Without clang it builds only its replay program (fuzz/CMakeLists.txt).
+tgaload_part(TGALOAD_BUILD_FUZZ "Fuzzer"
+  TGALOAD_BUILD_TESTS "the tests (TGALOAD_BUILD_TESTS)")
