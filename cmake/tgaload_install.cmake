@@ -1,6 +1,8 @@
 # Install rules: the header, the library, a CMake package (tgaloadConfig.cmake,
 # its version file and the exported target tgaload::tgaload) and a pkg-config
-# file. Included from the top-level CMakeLists.txt when TGALOAD_INSTALL is on.
+# file; and the same CMake package in the build tree, for another build to
+# use without an install (tgaload_DIR=<this build directory>). Included from
+# the top-level CMakeLists.txt when TGALOAD_INSTALL is on.
 
 include(CMakePackageConfigHelpers)
 
@@ -17,6 +19,14 @@ install(EXPORT tgaloadTargets
   NAMESPACE tgaload::
   FILE tgaloadTargets.cmake
   DESTINATION ${TGALOAD_CMAKE_DIR})
+# The build tree's copy names the library where it is built and the header in
+# the source tree; tgaloadConfig.cmake and its version file below serve both,
+# as they only include the targets file beside them. It carries the warnings
+# target too: a static library lists its private link items, and in the
+# build tree that one is kept.
+export(TARGETS tgaload tgaload_warnings
+  NAMESPACE tgaload::
+  FILE ${PROJECT_BINARY_DIR}/tgaloadTargets.cmake)
 
 configure_package_config_file(
   ${CMAKE_CURRENT_LIST_DIR}/tgaloadConfig.cmake.in

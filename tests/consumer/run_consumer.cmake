@@ -2,12 +2,14 @@
 # test passes when it prints the texture it loaded. MODE says how the
 # consumer finds the loader:
 #   cmake       find_package(tgaload CONFIG REQUIRED) in the install PREFIX
+#   build-tree  the same find_package with tgaload_DIR set to PACKAGE_DIR, a
+#               build directory of the loader that was never installed
 #   pkg-config  a plain compile with `pkg-config --cflags --libs tgaload`,
 #               PKG_CONFIG_PATH pointing into PREFIX
 #   subproject  FetchContent of the source tree SOURCE_DIR
 #
 #   cmake -DMODE=... -DAPP_DIR=... -DWORK_DIR=... [-DPREFIX=...]
-#         [-DSOURCE_DIR=...] -DGENERATOR=... -DCXX=... -DCXX_FLAGS=...
+#         [-DPACKAGE_DIR=...] [-DSOURCE_DIR=...] -DGENERATOR=... -DCXX=... -DCXX_FLAGS=...
 #         -DLINKER_FLAGS=... [-DBUILD_TYPE=...] [-DPKG_CONFIG=...]
 #         -P run_consumer.cmake
 
@@ -24,15 +26,23 @@ set(configure ${CMAKE_COMMAND} -S ${APP_DIR} -B ${WORK_DIR} -G ${GENERATOR}
     -DCMAKE_CXX_COMPILER=${CXX} "-DCMAKE_CXX_FLAGS=${CXX_FLAGS}"
     "-DCMAKE_EXE_LINKER_FLAGS=${LINKER_FLAGS}" -DCMAKE_BUILD_TYPE=${BUILD_TYPE})
 
-if(MODE STREQUAL "cmake")
-  run(${configure} -DCMAKE_PREFIX_PATH=${PREFIX})
-  # The package must come from the install, not from the system.
+# expect_package_in(DIR): the package was found in DIR or below it, not in
+# the system.
+function(expect_package_in dir)
   file(STRINGS ${WORK_DIR}/CMakeCache.txt found REGEX "^tgaload_DIR:")
   string(REGEX REPLACE "^[^=]*=" "" found "${found}")
-  string(FIND "${found}" "${PREFIX}/" at)
+  string(FIND "${found}/" "${dir}/" at)
   if(NOT at EQUAL 0)
-    message(FATAL_ERROR "tgaload found in '${found}', not in ${PREFIX}")
+    message(FATAL_ERROR "tgaload found in '${found}', not in ${dir}")
   endif()
+endfunction()
+
+if(MODE STREQUAL "cmake")
+  run(${configure} -DCMAKE_PREFIX_PATH=${PREFIX})
+  expect_package_in(${PREFIX})
+elseif(MODE STREQUAL "build-tree")
+  run(${configure} -Dtgaload_DIR=${PACKAGE_DIR})
+  expect_package_in(${PACKAGE_DIR})
 elseif(MODE STREQUAL "subproject")
   run(${configure} -DTGALOAD_SUBPROJECT_DIR=${SOURCE_DIR})
 elseif(MODE STREQUAL "pkg-config")
