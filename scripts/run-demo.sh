@@ -1,20 +1,22 @@
 #!/usr/bin/env bash
 # Builds texture-demo and starts it with its two images in its working
-# directory.
-#
-#   scripts/run-demo.sh                    on a desktop, open the demo's window
-#                                          (Escape quits); with no display,
-#                                          run it on a virtual X server, save
-#                                          a screenshot, say where, and stop
-#   scripts/run-demo.sh --screenshot PATH  always the latter, into PATH
-#   BUILD_DIR=out scripts/run-demo.sh      build into out/ (default
-#                                          build-run-demo/)
-#
-# Missing packages are installed when run as root, and named otherwise.
+# directory: in a window on the X display, or, with no display that answers,
+# on a virtual X server, saving a screenshot. The usage is in usage() below
+# (--help prints it). Missing packages are installed when run as root, and
+# named otherwise.
 set -euo pipefail
 
 usage() {
-  sed -n '5,11s/^# \{0,1\}//p' "$0"
+  cat <<'EOF'
+scripts/run-demo.sh                    on a desktop, open the demo's window
+                                       (Escape quits); with no display, or
+                                       one that does not answer, run it on a
+                                       virtual X server, save a screenshot,
+                                       say where, and stop
+scripts/run-demo.sh --screenshot PATH  always the latter, into PATH
+BUILD_DIR=out scripts/run-demo.sh      build into out/ (default
+                                       build-run-demo/)
+EOF
 }
 
 screenshot=
@@ -36,30 +38,34 @@ source scripts/common.sh
 build=${BUILD_DIR:-build-run-demo}
 title='Orvane - Teste com Texturas.'
 
-display_reachable() {
-  [[ -n ${DISPLAY:-} ]] || return 1
-  # Without xdpyinfo there is no cheap way to ask; trust DISPLAY.
-  command -v xdpyinfo >/dev/null || return 0
-  xdpyinfo >/dev/null 2>&1
-}
+# xdpyinfo (x11-utils) asks whether a server answers on DISPLAY.
+ensure_packages cmake ninja-build g++ freeglut3-dev libglu1-mesa-dev \
+  libgl1-mesa-dri x11-utils
 
-headless=0
-if [[ -n $screenshot ]] || ! display_reachable; then headless=1; fi
-
-packages=(cmake ninja-build g++ freeglut3-dev libglu1-mesa-dev libgl1-mesa-dri)
-((headless)) && packages+=(xvfb x11-utils imagemagick)
-ensure_packages "${packages[@]}"
+# What is said after a run on a virtual X server, and why it was chosen;
+# empty when the demo opens its window on DISPLAY.
+virtual="ran texture-demo on a virtual X server"
+if [[ -n $screenshot ]]; then
+  virtual="For the screenshot: $virtual."
+elif [[ -z ${DISPLAY:-} ]]; then
+  virtual="No display: $virtual."
+elif ! xdpyinfo >/dev/null 2>&1; then
+  virtual="No X server answers on DISPLAY=$DISPLAY: $virtual."
+else
+  virtual=
+fi
+[[ -z $virtual ]] || ensure_packages xvfb imagemagick
 
 # Only the demo and what it needs: no test, benchmark or fuzzer tools.
 cmake -S . -B "$build" -G Ninja -DTGALOAD_BUILD_DEMO=ON \
-  -DTGALOAD_BUILD_TESTS=OFF -DTGALOAD_BUILD_BENCH=OFF -DTGALOAD_BUILD_FUZZ=OFF \
+  -DTGALOAD_REQUIRE_ALL=ON -DTGALOAD_BUILD_TESTS=OFF -DTGALOAD_BUILD_BENCH=OFF -DTGALOAD_BUILD_FUZZ=OFF \
   >/dev/null
 cmake --build "$build" --target texture-demo
 
 # The build puts the two images next to the program.
 cd "$build/demo"
 
-if ((!headless)); then
+if [[ -z $virtual ]]; then
   exec ./texture-demo
 fi
 
@@ -90,5 +96,5 @@ if ! kill -0 "$demo_pid" 2>/dev/null; then
 fi
 mkdir -p "$(dirname "$screenshot")"
 import -window root "$screenshot"
-echo "No display: ran texture-demo on a virtual X server."
+echo "$virtual"
 echo "Screenshot: $screenshot"
