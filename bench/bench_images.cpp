@@ -1,15 +1,17 @@
 // The benchmark's input files. The skyline picture has the mix a real one
 // has: a sky of smooth rows and a flat sun and house fronts that encode as
-// long runs, and noisy ground that encodes as raw packets. The large
-// synthetic files are random pixels (raw) or random packets of random
-// length (run-length); the photograph is ImageMagick's built-in logo,
-// scaled up and written run-length encoded.
+// long runs, and noisy ground that encodes as raw packets. The grid files
+// are random pixels (raw) or random packets of random length (run-length);
+// the photograph is ImageMagick's built-in logo, scaled up and written
+// run-length encoded. Every file but the photograph has its origin at the
+// top left.
 
 #include "bench_images.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -17,12 +19,11 @@
 
 namespace {
 
-constexpr int bigSide = 4096;
-constexpr int textureSide = 256;
+constexpr int pictureSide = 1024;
 
 std::string folder;
-std::vector<BenchImage> comparison;
-std::vector<std::string> written;
+// The files written so far, in the order they were written.
+std::vector<BenchImage> written;
 
 struct Colour {
   std::uint8_t r, g, b, a;
@@ -117,9 +118,7 @@ bool writeTga(const BenchImage& image, const Bytes& pixelData) {
   // a 32-bit pixel has 8 alpha bits.
   file.imageDescriptor = image.bytesPerPixel == 4 ? 0x28 : 0x20;
   file.pixelData = pixelData;
-  if (!writeBytes(image.path(), tgaBytes(file))) return false;
-  written.push_back(image.path());
-  return true;
+  return writeBytes(image.path(), tgaBytes(file));
 }
 
 bool writePicture(const BenchImage& image) {
@@ -140,27 +139,70 @@ bool writeRandom(const BenchImage& image) {
           : randomBytes(static_cast<std::size_t>(image.decodedBytes()), state));
 }
 
+bool convertIsInstalled() {
+  static const bool installed =
+      std::system("command -v convert >/dev/null 2>&1") == 0;
+  return installed;
+}
+
 // ImageMagick's logo, scaled up: true colour, run-length encoded.
 bool writePhoto(const BenchImage& image) {
   const std::string command =
       "convert logo: -resize " + std::to_string(image.width) + "x" +
       std::to_string(image.height) + "! -type TrueColor -compress RLE '" +
       image.path() + "' 2>/dev/null";
-  if (std::system("command -v convert >/dev/null 2>&1") != 0) {
-    std::printf("convert (ImageMagick) is missing: %s skipped\n", image.name);
-    return false;
-  }
-  written.push_back(image.path());
   if (std::system(command.c_str()) != 0) {
-    std::printf("convert failed: %s skipped\n", image.name);
+    std::remove(image.path().c_str());
+    std::fprintf(stderr, "convert failed: %s not written\n",
+                 image.name.c_str());
     return false;
   }
   return true;
 }
 
+std::vector<BenchImage> makeComparison() {
+  std::vector<BenchImage> images;
+  for (const int side : gridSides) {
+    for (const bool runLength : {false, true}) {
+      for (const int bytesPerPixel : {3, 4})
+        images.push_back(gridImage(side, bytesPerPixel, runLength));
+    }
+  }
+  if (convertIsInstalled()) {
+    images.push_back({"photo_rle24", 4096, 3072, 3, true, Content::photo});
+  } else {
+    std::printf("convert (ImageMagick) is missing: photo_rle24 left out\n");
+  }
+  return images;
+}
+
 }  // namespace
 
-std::string BenchImage::path() const { return folder + "/" + name; }
+std::string BenchImage::path() const { return folder + "/" + name + ".tga"; }
+
+BenchImage gridImage(int side, int bytesPerPixel, bool runLength) {
+  const std::string name = std::string(runLength ? "rle" : "raw") +
+                           std::to_string(bytesPerPixel * 8) + "_" +
+                           std::to_string(side);
+  return {name, side, side, bytesPerPixel, runLength, Content::random};
+}
+
+const std::vector<BenchImage>& comparisonImages() {
+  static const std::vector<BenchImage> images = makeComparison();
+  return images;
+}
+
+const BenchImage& skylineRaw24() {
+  static const BenchImage image{
+      "skyline_raw24", pictureSide, pictureSide, 3, false, Content::picture};
+  return image;
+}
+
+const BenchImage& skylineRle32() {
+  static const BenchImage image{
+      "skyline_rle32", pictureSide, pictureSide, 4, true, Content::picture};
+  return image;
+}
 
 std::int64_t fileBytes(const BenchImage& image) {
   struct stat status {};
@@ -168,50 +210,51 @@ std::int64_t fileBytes(const BenchImage& image) {
   return status.st_size;
 }
 
-bool writeBenchImages() {
+bool createBenchFolder() {
   const char* base = std::getenv("TMPDIR");
   std::string pattern =
       std::string(base && *base ? base : "/tmp") + "/tgaload-bench-XXXXXX";
   if (!mkdtemp(pattern.data())) return false;
   folder = pattern;
-
-  if (!writePicture(raw24Image) || !writePicture(rle32Image)) return false;
-  const BenchImage random[] = {
-      {"random_raw24.tga", bigSide, bigSide, 3, false},
-      {"random_raw32.tga", bigSide, bigSide, 4, false},
-      {"random_rle24.tga", bigSide, bigSide, 3, true},
-      {"random_rle32.tga", bigSide, bigSide, 4, true},
-  };
-  for (const BenchImage& image : random) {
-    if (!writeRandom(image)) return false;
-    comparison.push_back(image);
-  }
-  const BenchImage photo{"photo_rle24.tga", bigSide, bigSide * 3 / 4, 3, true};
-  if (writePhoto(photo)) comparison.push_back(photo);
-  const BenchImage texture{"texture_raw24.tga", textureSide, textureSide, 3,
-                           false};
-  if (!writePicture(texture)) return false;
-  comparison.push_back(texture);
-
-  std::printf("Input files in %s:\n", folder.c_str());
-  for (const BenchImage* image : {&raw24Image, &rle32Image}) {
-    std::printf("  %-20s %5d x %-5d %10lld bytes, %10lld decoded\n",
-                image->name, image->width, image->height,
-                static_cast<long long>(fileBytes(*image)),
-                static_cast<long long>(image->decodedBytes()));
-  }
-  for (const BenchImage& image : comparison) {
-    std::printf("  %-20s %5d x %-5d %10lld bytes, %10lld decoded\n", image.name,
-                image.width, image.height,
-                static_cast<long long>(fileBytes(image)),
-                static_cast<long long>(image.decodedBytes()));
-  }
   return true;
 }
 
-const std::vector<BenchImage>& comparisonImages() { return comparison; }
+bool isWritten(const BenchImage& image) {
+  return std::any_of(
+      written.begin(), written.end(),
+      [&image](const BenchImage& file) { return file.name == image.name; });
+}
+
+bool ensureWritten(const BenchImage& image) {
+  if (isWritten(image)) return true;
+  bool done = false;
+  switch (image.content) {
+    case Content::random:
+      done = writeRandom(image);
+      break;
+    case Content::picture:
+      done = writePicture(image);
+      break;
+    case Content::photo:
+      done = writePhoto(image);
+      break;
+  }
+  if (!done) return false;
+  written.push_back(image);
+  return true;
+}
+
+void printBenchImages() {
+  std::printf("\nInput files (in %s):\n", folder.c_str());
+  for (const BenchImage& image : written) {
+    std::printf("  %-16s %5d x %-5d %10lld bytes, %10lld decoded\n",
+                image.name.c_str(), image.width, image.height,
+                static_cast<long long>(fileBytes(image)),
+                static_cast<long long>(image.decodedBytes()));
+  }
+}
 
 void removeBenchImages() {
-  for (const std::string& path : written) std::remove(path.c_str());
+  for (const BenchImage& image : written) std::remove(image.path().c_str());
   if (!folder.empty()) rmdir(folder.c_str());
 }

@@ -1,16 +1,19 @@
-// The benchmark program: writes the input files into a temporary folder,
-// checks that the loader and stb_image decode them alike (so the two are
-// timed doing the same work), runs the benchmarks, prints the whole-load
-// summary and the peak memory of a load, and removes the files.
+// The benchmark program: registers the whole-load comparison and the
+// texture benchmarks, runs them (each input file is written, and each peer's
+// pixels checked against the loader's on it, the first time a benchmark
+// needs it), prints the summary, the input files and the peak memory of a
+// decode, and removes the files. It fails when a peer's pixels differ from
+// the loader's (that peer is not timed on that file).
 //
-// Unless told otherwise it repeats every benchmark 5 times, interleaved at
-// random, and the summary takes the medians. Google Benchmark's own options
-// apply (--benchmark_filter, --benchmark_out=FILE
-// --benchmark_out_format=json, ...).
+// Unless told otherwise it repeats every benchmark 15 times, interleaved at
+// random, and the summary takes the medians; each repetition runs for at
+// least 0.1 s. Google Benchmark's own options apply (--benchmark_filter,
+// --benchmark_repetitions, --benchmark_min_time,
+// --benchmark_out=FILE --benchmark_out_format=json, ...). The summary says
+// how many processors the run had: `taskset -c 3 tgaload_bench` gives the
+// figures for one processor.
 
 #include <benchmark/benchmark.h>
-#include <stb_image.h>
-#include <tgaload/tgaload.h>
 
 #include <cstdio>
 #include <cstring>
@@ -22,36 +25,10 @@
 #include "load_bench.h"
 #include "load_summary.h"
 #include "peak_memory.h"
+#include "peer_check.h"
+#include "upload_bench.h"
 
 namespace {
-
-bool decodersAgree(const BenchImage& input) {
-  TargaImage image{};
-  const std::string path = input.path();
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) return false;
-  const bool decoded =
-      readTargaHeader(file, image) && readTargaPixels(image, file);
-  std::fclose(file);
-  int width = 0;
-  int height = 0;
-  int channels = 0;
-  stbi_uc* peer = stbi_load(path.c_str(), &width, &height, &channels, 0);
-  bool agree = decoded && peer && width == image.width &&
-               height == image.height && channels == image.bytesPerPixel;
-  // stb_image turns a bottom-left-origin file upright; the loader keeps the
-  // file's row order.
-  const bool flipped = !(image.imageDescriptor & 0x20);
-  const std::size_t row = static_cast<std::size_t>(width) * channels;
-  for (int y = 0; agree && y < height; ++y) {
-    const int peerRow = flipped ? height - 1 - y : y;
-    agree = std::memcmp(peer + peerRow * row, image.pixels + y * row, row) == 0;
-  }
-  stbi_image_free(peer);
-  releaseTargaPixels(image);
-  if (!agree) std::fprintf(stderr, "%s: decoders disagree\n", input.name);
-  return agree;
-}
 
 bool hasOption(int argc, char** argv, const char* prefix) {
   for (int i = 1; i < argc; ++i) {
@@ -68,37 +45,40 @@ int main(int argc, char** argv) {
     return measurePeakMemory(argv[1] + std::strlen(peakMemoryOption));
 
   std::vector<char*> args(argv, argv + argc);
-  std::string repetitions = "--benchmark_repetitions=5";
+  std::string repetitions = "--benchmark_repetitions=15";
   std::string interleaving = "--benchmark_enable_random_interleaving=true";
+  std::string minTime = "--benchmark_min_time=0.1";
   if (!hasOption(argc, argv, "--benchmark_repetitions")) {
     args.push_back(repetitions.data());
     if (!hasOption(argc, argv, "--benchmark_enable_random_interleaving"))
       args.push_back(interleaving.data());
   }
+  if (!hasOption(argc, argv, "--benchmark_min_time"))
+    args.push_back(minTime.data());
   int count = static_cast<int>(args.size());
   args.push_back(nullptr);
   benchmark::Initialize(&count, args.data());
   if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
 
-  if (!writeBenchImages()) {
-    std::fprintf(stderr, "cannot write the benchmark images\n");
-    removeBenchImages();
+  if (!createBenchFolder()) {
+    std::fprintf(stderr, "cannot make the folder for the benchmark images\n");
     return 1;
   }
-  bool agree = decodersAgree(raw24Image) && decodersAgree(rle32Image);
-  for (const BenchImage& image : comparisonImages())
-    agree = decodersAgree(image) && agree;
   // The loader's compression probe needs a current context.
   const bool context = makeHeadlessGlContextCurrent();
   if (!context) std::fprintf(stderr, "no headless OpenGL context\n");
-  if (agree && context) {
+  if (context) {
     registerLoadBenchmarks();
+    registerUploadBenchmarks();
     SummaryReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     printLoadSummary(reporter);
+    printBenchImages();
     printPeakMemory(argv[0]);
   }
   benchmark::Shutdown();
   removeBenchImages();
-  return agree && context ? 0 : 1;
+  if (anyPeerDisagreed())
+    std::fprintf(stderr, "a peer's pixels differ from the loader's\n");
+  return context && !anyPeerDisagreed() ? 0 : 1;
 }

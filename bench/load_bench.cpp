@@ -1,54 +1,37 @@
-// The whole-load comparison. Each iteration opens the file and ends with
-// every buffer released; wall-clock time is reported.
+// The whole-load benchmarks. Every iteration ends with every buffer the
+// decode made released; wall-clock time is reported.
 //
-// The limit reads the file's bytes into a fresh buffer: the 18-byte header
-// into a local array and the rest, with one read, into a buffer of its size
-// (so it lands in memory as the loader's pixel data does; how far a copy's
-// destination sits from its source within a page changes its speed on some
-// processors). For a run-length file it also writes the decoded size once
-// into a fresh buffer. Its buffers come from allocateZeroed, as the
-// loader's does.
+// From a file, the decoder opens and reads the file itself. From memory,
+// the file's bytes are read into memory before the timing starts and each
+// iteration decodes them (the read is not timed). A peer is timed on a file
+// only once the pixel check has found it giving the loader's pixels there.
 
 #include "load_bench.h"
 
 #include <benchmark/benchmark.h>
-#include <stb_image.h>
 #include <tgaload/tgaload.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
+#include <vector>
+
+#include "file_bytes.h"
+#include "peer_check.h"
+#include "read_floors.h"
 
 namespace {
 
-constexpr const char* contenderNames[] = {"tgaload", "stb_image", "limit"};
-
-void loadWithTgaload(benchmark::State& state, const BenchImage& input) {
-  const std::string path = input.path();
-  for (auto _ : state) {
-    TargaImage image{};
-    const int loaded =
-        loadTargaImage(path.c_str(), image, LOAD_GREY_AS_LUMINANCE);
-    benchmark::DoNotOptimize(image.pixels);
-    releaseTargaPixels(image);
-    if (!loaded) {
-      state.SkipWithError("loading failed");
-      break;
-    }
-  }
-  state.SetBytesProcessed(state.iterations() * input.decodedBytes());
+bool fileReady(benchmark::State& state, const BenchImage& input) {
+  if (ensureWritten(input)) return true;
+  state.SkipWithError("the file could not be written");
+  return false;
 }
 
-void loadWithStb(benchmark::State& state, const BenchImage& input) {
-  const std::string path = input.path();
+// Decodes with `decode` in every iteration, which returns whether it
+// succeeded.
+template <typename Decode>
+void timeDecodes(benchmark::State& state, const BenchImage& input,
+                 Decode decode) {
   for (auto _ : state) {
-    int width = 0;
-    int height = 0;
-    int channels = 0;
-    stbi_uc* pixels = stbi_load(path.c_str(), &width, &height, &channels, 0);
-    benchmark::DoNotOptimize(pixels);
-    stbi_image_free(pixels);
-    if (!pixels) {
+    if (!decode()) {
       state.SkipWithError("decoding failed");
       break;
     }
@@ -56,66 +39,96 @@ void loadWithStb(benchmark::State& state, const BenchImage& input) {
   state.SetBytesProcessed(state.iterations() * input.decodedBytes());
 }
 
-// A fresh buffer as the loader gets its pixel buffer (zeroed by the
-// allocator, large ones on huge pages where the system offers them), so the
-// limit pays what the loader pays for fresh memory.
-std::uint8_t* freshBuffer(std::size_t size) {
-  TargaInfo info{};
-  info.imageSize = static_cast<std::int32_t>(size);
-  return allocateZeroed(info);
+// Passes the decoded image to DoNotOptimize, releases it and says whether
+// the decode succeeded.
+bool releaseDecoded(TargaImage& image, bool decoded) {
+  benchmark::DoNotOptimize(image.pixels);
+  releaseTargaPixels(image);
+  return decoded;
 }
 
-void readAtTheLimit(benchmark::State& state, const BenchImage& input) {
+void loadWithTgaload(benchmark::State& state, const BenchImage& input) {
+  if (!fileReady(state, input)) return;
   const std::string path = input.path();
-  const std::int64_t length = fileBytes(input);
-  const auto rest = static_cast<std::size_t>(length - 18);
-  const auto decoded = static_cast<std::size_t>(input.decodedBytes());
-  for (auto _ : state) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) {
-      state.SkipWithError("cannot open the file");
-      break;
-    }
-    std::uint8_t header[18];
-    std::uint8_t* bytes = freshBuffer(rest);
-    const bool read = bytes && std::fread(header, 1, 18, file) == 18 &&
-                      std::fread(bytes, 1, rest, file) == rest;
-    std::fclose(file);
-    benchmark::DoNotOptimize(bytes);
-    if (read && input.runLength) {
-      std::uint8_t* pixels = freshBuffer(decoded);
-      if (pixels) std::memset(pixels, 0xA5, decoded);
-      benchmark::DoNotOptimize(pixels);
-      benchmark::ClobberMemory();
-      std::free(pixels);
-    }
-    std::free(bytes);
-    if (!read) {
-      state.SkipWithError("reading failed");
-      break;
-    }
+  timeDecodes(state, input, [&path] {
+    TargaImage image{};
+    const int loaded =
+        loadTargaImage(path.c_str(), image, LOAD_GREY_AS_LUMINANCE);
+    return releaseDecoded(image, loaded != 0);
+  });
+}
+
+void decodeFileWithTgaload(benchmark::State& state, const BenchImage& input) {
+  if (!fileReady(state, input)) return;
+  const std::string path = input.path();
+  timeDecodes(state, input, [&path] {
+    TargaImage image{};
+    const TargaStatus status =
+        decodeTargaFile(path.c_str(), image, LOAD_GREY_AS_LUMINANCE);
+    return releaseDecoded(image, status == TargaStatus::ok);
+  });
+}
+
+void decodeMemoryWithTgaload(benchmark::State& state, const BenchImage& input) {
+  if (!fileReady(state, input)) return;
+  const std::vector<std::uint8_t> bytes = readFileBytes(input.path().c_str());
+  timeDecodes(state, input, [&bytes] {
+    TargaImage image{};
+    const TargaStatus status = decodeTargaMemory(bytes.data(), bytes.size(),
+                                                 image, LOAD_GREY_AS_LUMINANCE);
+    return releaseDecoded(image, status == TargaStatus::ok);
+  });
+}
+
+void decodeWithPeer(benchmark::State& state, const BenchImage& input,
+                    const Peer& peer, PeerSource source) {
+  if (!fileReady(state, input)) return;
+  if (!peerAgrees(peer, source, input)) {
+    state.SkipWithError("its pixels differ from the loader's");
+    return;
   }
-  state.SetBytesProcessed(state.iterations() * input.decodedBytes());
+  if (source == PeerSource::file) {
+    const std::string path = input.path();
+    timeDecodes(state, input, [&path, &peer] {
+      return peer.decodeFile(path.c_str(), nullptr);
+    });
+    return;
+  }
+  const std::vector<std::uint8_t> bytes = readFileBytes(input.path().c_str());
+  timeDecodes(state, input, [&bytes, &peer] {
+    return peer.decodeMemory(bytes.data(), bytes.size(), nullptr);
+  });
 }
 
 }  // namespace
 
-std::string loadBenchmarkName(const BenchImage& image, Contender contender) {
-  std::string file = image.name;
-  file = file.substr(0, file.rfind('.'));
-  return "load/" + file + "/" + contenderNames[static_cast<int>(contender)];
+std::string peerContender(const Peer& peer, PeerSource source) {
+  return std::string(peer.name) +
+         (source == PeerSource::file ? "/file" : "/memory");
+}
+
+std::string loadBenchmarkName(const BenchImage& image,
+                              const std::string& contender) {
+  return "load/" + image.name + "/" + contender;
 }
 
 void registerLoadBenchmarks() {
   for (const BenchImage& image : comparisonImages()) {
-    const auto add = [&image](Contender contender, auto function) {
+    const auto add = [&image](const std::string& contender, auto function,
+                              auto... arguments) {
       benchmark::RegisterBenchmark(loadBenchmarkName(image, contender).c_str(),
-                                   function, image)
+                                   function, image, arguments...)
           ->Unit(benchmark::kMillisecond)
           ->UseRealTime();
     };
-    add(Contender::tgaload, loadWithTgaload);
-    add(Contender::stbImage, loadWithStb);
-    add(Contender::limit, readAtTheLimit);
+    add(loadContender, loadWithTgaload);
+    add(decodeFileContender, decodeFileWithTgaload);
+    add(decodeMemoryContender, decodeMemoryWithTgaload);
+    for (const Peer& peer : comparedPeers()) {
+      for (const PeerSource source : {PeerSource::file, PeerSource::memory})
+        add(peerContender(peer, source), decodeWithPeer, peer, source);
+    }
+    add(limitContender, readAtTheLimit);
+    add(warmFloorContender, readAtTheWarmFloor);
   }
 }

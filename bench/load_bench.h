@@ -1,5 +1,6 @@
-// The whole-load comparison: loadTargaImage (load and release, no upload),
-// stb_image on the same file, and the limit no decoder can beat.
+// The whole-load comparison: for every comparison file, the loader's three
+// ways in (loadTargaImage, decodeTargaFile, decodeTargaMemory), every peer
+// from the file and from memory, and the two floors.
 
 #ifndef TGALOAD_BENCH_LOAD_BENCH_H
 #define TGALOAD_BENCH_LOAD_BENCH_H
@@ -7,15 +8,24 @@
 #include <string>
 
 #include "bench_images.h"
+#include "peer.h"
 
-// Who does the work in one comparison benchmark.
-enum class Contender { tgaload, stbImage, limit };
+// The contenders' names, the last part of a benchmark name.
+constexpr const char* loadContender = "loadTargaImage";
+constexpr const char* decodeFileContender = "decodeTargaFile";
+constexpr const char* decodeMemoryContender = "decodeTargaMemory";
+constexpr const char* limitContender = "limit";
+constexpr const char* warmFloorContender = "warm_floor";
+
+// A peer's contender name, "<peer>/file" or "<peer>/memory".
+std::string peerContender(const Peer& peer, PeerSource source);
 
 // The benchmark name for a file and a contender, "load/<file>/<contender>".
-std::string loadBenchmarkName(const BenchImage& image, Contender contender);
+std::string loadBenchmarkName(const BenchImage& image,
+                              const std::string& contender);
 
-// Registers the three benchmarks of every comparison file. Needs the files
-// written and a current context (the loader runs its compression probe).
+// Registers the benchmarks of every comparison file. loadTargaImage needs a
+// current context when they run (it runs the compression probe).
 void registerLoadBenchmarks();
 
 #endif  // TGALOAD_BENCH_LOAD_BENCH_H

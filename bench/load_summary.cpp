@@ -1,12 +1,155 @@
-// The comparison's summary table.
+// The summary tables. A contender that did not run shows "-". The fastest
+// peer of a loader contender is the fastest peer reading the same way: from
+// the file for loadTargaImage and decodeTargaFile, from memory for
+// decodeTargaMemory.
 
 #include "load_summary.h"
+
+#include <sched.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 
 #include "bench_images.h"
 #include "load_bench.h"
+#include "peer.h"
+
+namespace {
+
+// Milliseconds, or "-" for a contender that did not run.
+void printTime(double seconds) {
+  if (seconds < 0) {
+    std::printf(" %12s", "-");
+  } else {
+    std::printf(" %12.3f", seconds * 1e3);
+  }
+}
+
+void printRatio(double ours, double other) {
+  if (ours < 0 || other <= 0) {
+    std::printf(" %10s", "-");
+  } else {
+    std::printf(" %10.2f", ours / other);
+  }
+}
+
+// The fastest peer from `source` on a file: its time and name, or a
+// negative time when none ran.
+struct Fastest {
+  double seconds = -1;
+  const char* name = "-";
+};
+
+Fastest fastestPeer(const SummaryReporter& reporter, const BenchImage& image,
+                    PeerSource source) {
+  Fastest fastest;
+  for (const Peer& peer : comparedPeers()) {
+    const double seconds = reporter.medianSeconds(
+        loadBenchmarkName(image, peerContender(peer, source)));
+    if (seconds >= 0 && (fastest.seconds < 0 || seconds < fastest.seconds))
+      fastest = {seconds, peer.name};
+  }
+  return fastest;
+}
+
+// A column of a time table.
+struct Column {
+  std::string heading;
+  std::string contender;
+};
+
+bool anyRun(const SummaryReporter& reporter, const BenchImage& image,
+            const std::vector<Column>& columns) {
+  return std::any_of(columns.begin(), columns.end(), [&](const Column& column) {
+    return reporter.medianSeconds(loadBenchmarkName(image, column.contender)) >=
+           0;
+  });
+}
+
+// One table of times: a row per file that ran, a column per contender.
+void printTimes(const SummaryReporter& reporter, const char* title,
+                const std::vector<Column>& columns) {
+  std::printf("\n%s\n%-14s", title, "file");
+  for (const Column& column : columns)
+    std::printf(" %12s", column.heading.c_str());
+  std::printf("\n");
+  for (const BenchImage& image : comparisonImages()) {
+    if (!anyRun(reporter, image, columns)) continue;
+    std::printf("%-14s", image.name.c_str());
+    for (const Column& column : columns)
+      printTime(
+          reporter.medianSeconds(loadBenchmarkName(image, column.contender)));
+    std::printf("\n");
+  }
+}
+
+// The loader's contender, then every peer's, from `source`.
+std::vector<Column> sourceColumns(const char* heading, const char* contender,
+                                  PeerSource source) {
+  std::vector<Column> columns{{heading, contender}};
+  for (const Peer& peer : comparedPeers())
+    columns.push_back({peer.name, peerContender(peer, source)});
+  return columns;
+}
+
+void printRatios(const SummaryReporter& reporter) {
+  const struct {
+    const char* heading;
+    const char* contender;
+    PeerSource source;
+  } ours[] = {
+      {"load", loadContender, PeerSource::file},
+      {"file", decodeFileContender, PeerSource::file},
+      {"mem", decodeMemoryContender, PeerSource::memory},
+  };
+  std::printf(
+      "\nRatios (load: loadTargaImage, file: decodeTargaFile, mem: "
+      "decodeTargaMemory) to the\nlimit, the warm floor and the fastest "
+      "peer reading the same way (named at the right:\nfrom the file / from "
+      "memory):\n%-14s",
+      "file");
+  for (const auto& contender : ours) {
+    for (const char* floor : {"/limit", "/warm", "/peer"})
+      std::printf(" %10s", (std::string(contender.heading) + floor).c_str());
+  }
+  std::printf("\n");
+  for (const BenchImage& image : comparisonImages()) {
+    const double limit =
+        reporter.medianSeconds(loadBenchmarkName(image, limitContender));
+    const double warm =
+        reporter.medianSeconds(loadBenchmarkName(image, warmFloorContender));
+    if (limit < 0 && warm < 0) continue;
+    const Fastest fromFile = fastestPeer(reporter, image, PeerSource::file);
+    const Fastest fromMemory = fastestPeer(reporter, image, PeerSource::memory);
+    std::printf("%-14s", image.name.c_str());
+    for (const auto& contender : ours) {
+      const double time =
+          reporter.medianSeconds(loadBenchmarkName(image, contender.contender));
+      const Fastest& peer =
+          contender.source == PeerSource::file ? fromFile : fromMemory;
+      printRatio(time, limit);
+      printRatio(time, warm);
+      printRatio(time, peer.seconds);
+    }
+    std::printf("  %s / %s\n", fromFile.name, fromMemory.name);
+  }
+}
+
+// The processors this process may run on, and those the system has.
+void printProcessors() {
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  const int usable = sched_getaffinity(0, sizeof allowed, &allowed) == 0
+                         ? CPU_COUNT(&allowed)
+                         : -1;
+  std::printf(
+      "\nRun on %d of %ld processors (`taskset -c N tgaload_bench` runs on "
+      "one).\n",
+      usable, sysconf(_SC_NPROCESSORS_ONLN));
+}
+
+}  // namespace
 
 void SummaryReporter::ReportRuns(const std::vector<Run>& runs) {
   ConsoleReporter::ReportRuns(runs);
@@ -34,23 +177,20 @@ double SummaryReporter::medianSeconds(const std::string& name) const {
 }
 
 void printLoadSummary(const SummaryReporter& reporter) {
-  std::printf("\nWhole load, median wall-clock time (ms):\n");
-  std::printf("%-16s %10s %10s %10s %10s %12s\n", "file", "tgaload",
-              "stb_image", "limit", "ours/stb", "ours/limit");
-  for (const BenchImage& image : comparisonImages()) {
-    const double ours =
-        reporter.medianSeconds(loadBenchmarkName(image, Contender::tgaload));
-    const double stb =
-        reporter.medianSeconds(loadBenchmarkName(image, Contender::stbImage));
-    const double limit =
-        reporter.medianSeconds(loadBenchmarkName(image, Contender::limit));
-    std::string name = image.name;
-    name = name.substr(0, name.rfind('.'));
-    if (ours < 0 || stb < 0 || limit < 0) {
-      std::printf("%-16s (not run)\n", name.c_str());
-      continue;
-    }
-    std::printf("%-16s %10.3f %10.3f %10.3f %10.3f %12.3f\n", name.c_str(),
-                ours * 1e3, stb * 1e3, limit * 1e3, ours / stb, ours / limit);
-  }
+  printProcessors();
+  std::vector<Column> fromFile =
+      sourceColumns("load", loadContender, PeerSource::file);
+  fromFile.insert(fromFile.begin() + 1, {"decodeFile", decodeFileContender});
+  fromFile.push_back({"limit", limitContender});
+  fromFile.push_back({"warm floor", warmFloorContender});
+  printTimes(reporter,
+             "Whole load from a file, median wall-clock time in ms "
+             "(load: loadTargaImage, decodeFile: decodeTargaFile):",
+             fromFile);
+  printTimes(
+      reporter,
+      "Decode of the file's bytes already in memory, median wall-clock "
+      "time in ms\n(decodeMemory: decodeTargaMemory):",
+      sourceColumns("decodeMemory", decodeMemoryContender, PeerSource::memory));
+  printRatios(reporter);
 }

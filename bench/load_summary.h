@@ -1,5 +1,5 @@
-// The comparison's summary: per file, the median wall-clock time of
-// loadTargaImage, stb_image and the limit, and the two ratios.
+// The summary printed after the run: for every comparison file the median
+// wall-clock time of each contender and the ratios between them.
 
 #ifndef TGALOAD_BENCH_LOAD_SUMMARY_H
 #define TGALOAD_BENCH_LOAD_SUMMARY_H
@@ -25,7 +25,7 @@ class SummaryReporter : public benchmark::ConsoleReporter {
   std::map<std::string, double> medians_;
 };
 
-// Prints the table: one row per comparison file.
+// Prints the tables, leaving out the files and sides that did not run.
 void printLoadSummary(const SummaryReporter& reporter);
 
 #endif  // TGALOAD_BENCH_LOAD_SUMMARY_H

@@ -1,21 +1,31 @@
-// Peak memory of a load. The child reads its resident size from
-// /proc/self/statm just before loadTargaImage and its peak resident size
-// (getrusage) right after; the difference bounds what the load added from
-// above (a peak reached before the load, while the context was made, only
-// makes it larger).
+// Peak memory of a decode. The child reads its resident size from
+// /proc/self/statm just before the decode and its peak resident size
+// (getrusage) right after; the difference bounds what the decode added from
+// above (a peak reached before it, while the context was made or the file
+// read, only makes it larger). For decodeTargaMemory the file's bytes are
+// read, and resident, before the first reading.
 
 #include "peak_memory.h"
 
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
+#include <vector>
 
+#include "bench_images.h"
+#include "file_bytes.h"
 #include "gl_context.h"
+#include "load_bench.h"
 #include "tgaload/tgaload.h"
 
 namespace {
+
+constexpr const char* measuredContenders[] = {
+    loadContender, decodeFileContender, decodeMemoryContender};
 
 long residentKib() {
   long pages = 0;
@@ -33,44 +43,87 @@ long peakKib() {
   return usage.ru_maxrss;
 }
 
+// The growth of one decode in bytes, measured in a child, or -1.
+long childGrowth(const char* program, const char* contender,
+                 const BenchImage& image) {
+  const std::string command = std::string("'") + program + "' " +
+                              peakMemoryOption + contender + ":'" +
+                              image.path() + "'";
+  std::FILE* child = popen(command.c_str(), "r");
+  if (!child) return -1;
+  long before = -1;
+  long peak = -1;
+  int decoded = 0;
+  const bool read =
+      std::fscanf(child, "%ld %ld %d", &before, &peak, &decoded) == 3;
+  pclose(child);
+  return read && decoded && before >= 0 ? (peak - before) * 1024 : -1;
+}
+
+bool measured(const BenchImage& image) {
+  return image.width == 4096 && image.height == 4096 && isWritten(image);
+}
+
 }  // namespace
 
-int measurePeakMemory(const char* path) {
-  if (!makeHeadlessGlContextCurrent()) return 1;
+int measurePeakMemory(const char* argument) {
+  const char* colon = std::strchr(argument, ':');
+  if (!colon) return 1;
+  const std::string contender(argument, colon);
+  const char* path = colon + 1;
   TargaImage image{};
-  const long before = residentKib();
-  const int loaded = loadTargaImage(path, image, LOAD_GREY_AS_LUMINANCE);
+  long before = -1;
+  bool decoded = false;
+  if (contender == loadContender) {
+    if (!makeHeadlessGlContextCurrent()) return 1;
+    before = residentKib();
+    decoded = loadTargaImage(path, image, LOAD_GREY_AS_LUMINANCE) != 0;
+  } else if (contender == decodeFileContender) {
+    before = residentKib();
+    decoded =
+        decodeTargaFile(path, image, LOAD_GREY_AS_LUMINANCE) == TargaStatus::ok;
+  } else if (contender == decodeMemoryContender) {
+    const std::vector<std::uint8_t> bytes = readFileBytes(path);
+    before = residentKib();
+    decoded = decodeTargaMemory(bytes.data(), bytes.size(), image,
+                                LOAD_GREY_AS_LUMINANCE) == TargaStatus::ok;
+  } else {
+    return 1;
+  }
   const long peak = peakKib();
-  std::printf("%ld %ld %d\n", before, peak, loaded);
+  std::printf("%ld %ld %d\n", before, peak, decoded ? 1 : 0);
   releaseTargaPixels(image);
-  return loaded && before >= 0 ? 0 : 1;
+  return decoded && before >= 0 ? 0 : 1;
 }
 
 void printPeakMemory(const char* program) {
-  std::printf("\nPeak memory of one load (a child process each):\n");
-  std::printf("%-16s %12s %12s %16s  %s\n", "file", "imageSize", "growth",
-              "imageSize+1MiB", "within");
-  for (const BenchImage& image : comparisonImages()) {
-    if (image.width != 4096 || image.height != 4096) continue;
-    const std::string command = std::string("'") + program + "' " +
-                                peakMemoryOption + "'" + image.path() + "'";
-    std::FILE* child = popen(command.c_str(), "r");
-    long before = -1;
-    long peak = -1;
-    int loaded = 0;
-    const bool read =
-        child && std::fscanf(child, "%ld %ld %d", &before, &peak, &loaded) == 3;
-    if (child) pclose(child);
-    std::string name = image.name;
-    name = name.substr(0, name.rfind('.'));
-    if (!read || !loaded) {
-      std::printf("%-16s measurement failed\n", name.c_str());
-      continue;
-    }
-    const long growth = (peak - before) * 1024;
+  const std::vector<BenchImage>& images = comparisonImages();
+  if (std::none_of(images.begin(), images.end(), measured)) {
+    std::printf("\nPeak memory: no 4096 x 4096 file ran\n");
+    return;
+  }
+  std::printf(
+      "\nPeak memory of one decode in bytes (a child process each), against "
+      "imageSize + 1 MiB:\n%-14s %10s",
+      "file", "imageSize");
+  for (const char* contender : measuredContenders)
+    std::printf(" %17s", contender);
+  std::printf(" %15s  %s\n", "imageSize+1MiB", "within");
+  for (const BenchImage& image : images) {
+    if (!measured(image)) continue;
     const long bound = static_cast<long>(image.decodedBytes()) + (1L << 20);
-    std::printf("%-16s %12lld %12ld %16ld  %s\n", name.c_str(),
-                static_cast<long long>(image.decodedBytes()), growth, bound,
-                growth <= bound ? "yes" : "NO");
+    std::printf("%-14s %10lld", image.name.c_str(),
+                static_cast<long long>(image.decodedBytes()));
+    bool within = true;
+    for (const char* contender : measuredContenders) {
+      const long growth = childGrowth(program, contender, image);
+      within = within && growth >= 0 && growth <= bound;
+      if (growth < 0) {
+        std::printf(" %17s", "failed");
+      } else {
+        std::printf(" %17ld", growth);
+      }
+    }
+    std::printf(" %15ld  %s\n", bound, within ? "yes" : "NO");
   }
 }
