@@ -245,6 +245,7 @@ bool ensureWritten(const BenchImage& image) {
 }
 
 void printBenchImages() {
+  if (written.empty()) return;
   std::printf("\nInput files (in %s):\n", folder.c_str());
   for (const BenchImage& image : written) {
     std::printf("  %-16s %5d x %-5d %10lld bytes, %10lld decoded\n",

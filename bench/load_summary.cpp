@@ -10,10 +10,12 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 
 #include "bench_images.h"
 #include "load_bench.h"
 #include "peer.h"
+#include "upload_bench.h"
 
 namespace {
 
@@ -70,11 +72,16 @@ bool anyRun(const SummaryReporter& reporter, const BenchImage& image,
 // One table of times: a row per file that ran, a column per contender.
 void printTimes(const SummaryReporter& reporter, const char* title,
                 const std::vector<Column>& columns) {
+  const std::vector<BenchImage>& images = comparisonImages();
+  if (std::none_of(images.begin(), images.end(), [&](const BenchImage& image) {
+        return anyRun(reporter, image, columns);
+      }))
+    return;
   std::printf("\n%s\n%-14s", title, "file");
   for (const Column& column : columns)
     std::printf(" %12s", column.heading.c_str());
   std::printf("\n");
-  for (const BenchImage& image : comparisonImages()) {
+  for (const BenchImage& image : images) {
     if (!anyRun(reporter, image, columns)) continue;
     std::printf("%-14s", image.name.c_str());
     for (const Column& column : columns)
@@ -94,6 +101,13 @@ std::vector<Column> sourceColumns(const char* heading, const char* contender,
 }
 
 void printRatios(const SummaryReporter& reporter) {
+  const std::vector<Column> floors{{"limit", limitContender},
+                                   {"warm floor", warmFloorContender}};
+  const std::vector<BenchImage>& images = comparisonImages();
+  if (std::none_of(images.begin(), images.end(), [&](const BenchImage& image) {
+        return anyRun(reporter, image, floors);
+      }))
+    return;
   const struct {
     const char* heading;
     const char* contender;
@@ -114,12 +128,12 @@ void printRatios(const SummaryReporter& reporter) {
       std::printf(" %10s", (std::string(contender.heading) + floor).c_str());
   }
   std::printf("\n");
-  for (const BenchImage& image : comparisonImages()) {
+  for (const BenchImage& image : images) {
+    if (!anyRun(reporter, image, floors)) continue;
     const double limit =
         reporter.medianSeconds(loadBenchmarkName(image, limitContender));
     const double warm =
         reporter.medianSeconds(loadBenchmarkName(image, warmFloorContender));
-    if (limit < 0 && warm < 0) continue;
     const Fastest fromFile = fastestPeer(reporter, image, PeerSource::file);
     const Fastest fromMemory = fastestPeer(reporter, image, PeerSource::memory);
     std::printf("%-14s", image.name.c_str());
@@ -133,6 +147,53 @@ void printRatios(const SummaryReporter& reporter) {
       printRatio(time, peer.seconds);
     }
     std::printf("  %s / %s\n", fromFile.name, fromMemory.name);
+  }
+}
+
+void printTextures(const SummaryReporter& reporter) {
+  std::vector<std::string> contenders{textureContender};
+  for (const Peer& peer : comparedPeers()) {
+    if (peer.loadTexture) contenders.emplace_back(peer.name);
+  }
+  const auto seconds = [&reporter](int side, const std::string& contender,
+                                   bool mipmaps) {
+    return reporter.medianSeconds(
+        textureBenchmarkName(side, contender, mipmaps));
+  };
+  const auto sideRan = [&](int side) {
+    for (const bool mipmaps : {false, true}) {
+      for (const std::string& contender : contenders) {
+        if (seconds(side, contender, mipmaps) >= 0) return true;
+      }
+    }
+    return false;
+  };
+  if (std::none_of(std::begin(gridSides), std::end(gridSides), sideRan)) return;
+  std::printf(
+      "\nFile to texture, median wall-clock time in ms (24-bit raw files):\n"
+      "%-6s",
+      "side");
+  for (const bool mipmaps : {false, true}) {
+    for (const std::string& contender : contenders) {
+      std::printf(" %22s",
+                  (contender + (mipmaps ? " 4-bit mips" : " level 0")).c_str());
+    }
+  }
+  std::printf("\n");
+  for (const int side : gridSides) {
+    if (!sideRan(side)) continue;
+    std::printf("%-6d", side);
+    for (const bool mipmaps : {false, true}) {
+      for (const std::string& contender : contenders) {
+        const double time = seconds(side, contender, mipmaps);
+        if (time < 0) {
+          std::printf(" %22s", "-");
+        } else {
+          std::printf(" %22.3f", time * 1e3);
+        }
+      }
+    }
+    std::printf("\n");
   }
 }
 
@@ -193,4 +254,5 @@ void printLoadSummary(const SummaryReporter& reporter) {
       "time in ms\n(decodeMemory: decodeTargaMemory):",
       sourceColumns("decodeMemory", decodeMemoryContender, PeerSource::memory));
   printRatios(reporter);
+  printTextures(reporter);
 }

@@ -1,5 +1,6 @@
 // The summary printed after the run: for every comparison file the median
-// wall-clock time of each contender and the ratios between them.
+// wall-clock time of each contender and the ratios between them, and the
+// whole path to a texture for every grid side.
 
 #ifndef TGALOAD_BENCH_LOAD_SUMMARY_H
 #define TGALOAD_BENCH_LOAD_SUMMARY_H

@@ -9,6 +9,8 @@
 
 #include "bench_images.h"
 #include "gl_context.h"
+#include "peer.h"
+#include "peer_check.h"
 
 namespace {
 
@@ -75,7 +77,25 @@ void loadTexture(benchmark::State& state, const BenchImage& input,
   });
 }
 
+void loadPeerTexture(benchmark::State& state, const BenchImage& input,
+                     const Peer& peer, bool mipmaps) {
+  if (ensureWritten(input) && !peerAgrees(peer, PeerSource::file, input)) {
+    state.SkipWithError("its pixels differ from the loader's");
+    return;
+  }
+  const std::string path = input.path();
+  timeTextureLoads(state, input, [&path, &peer, mipmaps] {
+    return peer.loadTexture(path.c_str(), mipmaps);
+  });
+}
+
 }  // namespace
+
+std::string textureBenchmarkName(int side, const std::string& contender,
+                                 bool mipmaps) {
+  return "texture/" + std::to_string(side) + "/" + contender +
+         (mipmaps ? "/four_bit_mipmaps" : "/level0");
+}
 
 void registerUploadBenchmarks() {
   // A loaded 1024 x 1024 picture uploaded as it is.
@@ -95,12 +115,22 @@ void registerUploadBenchmarks() {
         ->Unit(benchmark::kMillisecond);
   }
 
-  // The demo's way: load, 4-bit internal format, mipmaps, buffer released.
-  benchmark::RegisterBenchmark("loadTexture/raw24_four_bit_mipmaps",
-                               loadTexture, skylineRaw24(),
-                               LOAD_FOUR_BIT_FORMATS)
-      ->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("loadTexture/rle32_mipmaps", loadTexture,
-                               skylineRle32(), LoadFlags{0})
-      ->Unit(benchmark::kMillisecond);
+  for (const int side : gridSides) {
+    const BenchImage image = gridImage(side, 3, false);
+    for (const bool mipmaps : {false, true}) {
+      benchmark::RegisterBenchmark(
+          textureBenchmarkName(side, textureContender, mipmaps).c_str(),
+          loadTexture, image, mipmaps ? LOAD_FOUR_BIT_FORMATS : LOAD_NO_MIPMAPS)
+          ->Unit(benchmark::kMillisecond)
+          ->UseRealTime();
+      for (const Peer& peer : comparedPeers()) {
+        if (!peer.loadTexture) continue;
+        benchmark::RegisterBenchmark(
+            textureBenchmarkName(side, peer.name, mipmaps).c_str(),
+            loadPeerTexture, image, peer, mipmaps)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+      }
+    }
+  }
 }
