@@ -21,10 +21,8 @@ install(EXPORT tgaloadTargets
   DESTINATION ${TGALOAD_CMAKE_DIR})
 # The build tree's copy names the library where it is built and the header in
 # the source tree; tgaloadConfig.cmake and its version file below serve both,
-# as they only include the targets file beside them. It carries the warnings
-# target too: a static library lists its private link items, and in the
-# build tree that one is kept.
-export(TARGETS tgaload tgaload_warnings
+# as they only include the targets file beside them.
+export(EXPORT tgaloadTargets
   NAMESPACE tgaload::
   FILE ${PROJECT_BINARY_DIR}/tgaloadTargets.cmake)
 
