@@ -10,10 +10,12 @@ if(NOT library)
 endif()
 
 file(READ ${HEADER} header)
-# A declaration starts its line; its name is the last word before "(" or ";".
+# A declaration starts its line; its name is the last word before "(" or ";",
+# on the same line as TGALOAD_API or on a later one.
 string(REGEX MATCHALL "\nTGALOAD_API[^(;]*" declarations "${header}")
 set(api)
 foreach(declaration IN LISTS declarations)
+  string(REGEX REPLACE "[ \t\n]+" " " declaration "${declaration}")
   string(REGEX REPLACE ".*[ *&]([A-Za-z_][A-Za-z0-9_]*) *$" "\\1" name
          "${declaration}")
   list(APPEND api ${name})
