@@ -1,0 +1,39 @@
+// The decoder's checks over one input: decodeTargaMemory with every
+// combination of TargaDecodeOptions. No OpenGL context is needed.
+
+#ifndef TGALOAD_FUZZ_DECODE_CHECKS_H
+#define TGALOAD_FUZZ_DECODE_CHECKS_H
+
+#include <tgaload/tgaload.h>
+
+#include <cstddef>
+#include <cstdint>
+
+// The grey flags of every decode and load of an input of `size` bytes: its
+// length picks them (none, luminance, alpha or both, from its last two
+// bits), so that its bytes stay the file's.
+LoadFlags greyFlagsFor(std::size_t size);
+
+// Decodes the `size` bytes at `data`, copied into a heap buffer of exactly
+// that size, eight times: once with each combination of honourOrigin,
+// expandColourMaps and expandSixteenBit. Aborts when a promise is broken:
+// - a success hands out a whole image: pixels, sides, a format the image
+//   type, grey flags and options allow, bytesPerPixel of that format and
+//   imageSize their product, every byte of which is read;
+// - a refusal leaves `pixels` null and `format` as it was, and has a
+//   message;
+// - honourOrigin changes the outcome only by reordering rows and columns as
+//   the origin bits say, and the expansions change nothing for images they
+//   do not apply to;
+// - the input is left as it was.
+void checkDecodes(const std::uint8_t* data, std::size_t size);
+
+// True when two records describe the same buffer: sides, format,
+// bytesPerPixel and imageSize.
+bool sameDescription(const TargaImage& a, const TargaImage& b);
+
+// True when two records with pixels hold the same image: the same
+// description and every byte alike.
+bool sameImage(const TargaImage& a, const TargaImage& b);
+
+#endif  // TGALOAD_FUZZ_DECODE_CHECKS_H
