@@ -17,52 +17,9 @@
 #include "fixture_files.h"
 #include "stdout_capture.h"
 #include "tgaload/tgaload.h"
+#include "tool_files.h"
 
 namespace {
-
-// An RGBA picture with something for every packet kind: the left half is one
-// colour a row (long runs, 128-pixel packets on wide pictures), the next
-// quarter changes every 3 pixels (short runs), the rest is noise from a
-// fixed-seed generator, alpha included.
-Bytes picture(int width, int height) {
-  Bytes rgba;
-  std::uint32_t state = 12345;
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      std::uint8_t pixel[4];
-      if (x < width / 2) {
-        pixel[0] = static_cast<std::uint8_t>(40 * y);
-        pixel[1] = 200;
-        pixel[2] = static_cast<std::uint8_t>(90 + 20 * y);
-        pixel[3] = 255;
-      } else if (x < 3 * width / 4) {
-        pixel[0] = static_cast<std::uint8_t>(50 * (x / 3));
-        pixel[1] = static_cast<std::uint8_t>(30 * y + 7);
-        pixel[2] = 7;
-        pixel[3] = static_cast<std::uint8_t>(128 + x / 3);
-      } else {
-        for (std::uint8_t& component : pixel) {
-          state = state * 1103515245u + 12345u;
-          component = static_cast<std::uint8_t>(state >> 16);
-        }
-      }
-      rgba.insert(rgba.end(), pixel, pixel + 4);
-    }
-  }
-  return rgba;
-}
-
-// The picture as a PAM file, a format convert reads with its alpha.
-std::string writePam(const std::string& name, int width, int height) {
-  const std::string header = "P7\nWIDTH " + std::to_string(width) +
-                             "\nHEIGHT " + std::to_string(height) +
-                             "\nDEPTH 4\nMAXVAL 255\nTUPLTYPE RGB_ALPHA\n"
-                             "ENDHDR\n";
-  Bytes bytes(header.begin(), header.end());
-  const Bytes rgba = picture(width, height);
-  bytes.insert(bytes.end(), rgba.begin(), rgba.end());
-  return writeFixture(name, bytes);
-}
 
 struct ToolCase {
   const char* name;
@@ -102,16 +59,6 @@ constexpr ToolCase toolCases[] = {
      11, 8, false, grey},
 };
 
-Bytes readFile(const std::string& path) {
-  Bytes bytes;
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) return bytes;
-  for (int c; (c = std::fgetc(file)) != EOF;)
-    bytes.push_back(static_cast<std::uint8_t>(c));
-  std::fclose(file);
-  return bytes;
-}
-
 // stb_image's pixels in the file's row order: it turns rows stored from the
 // bottom upside down, the loader keeps them as stored.
 Bytes oracleInFileOrder(const std::string& path, bool topLeft, int& width,
@@ -134,7 +81,8 @@ TEST(Oracle, FilesFromImageMagickDecodeAsStbImageDecodesThem) {
   for (const ToolCase& c : toolCases) {
     SCOPED_TRACE(c.name);
     const std::string source =
-        writePam("picture" + std::to_string(index) + ".pam", c.width, c.height);
+        writePam("picture" + std::to_string(index) + ".pam", c.width, c.height,
+                 picture(c.width, c.height), 4);
     const std::string path =
         fixturePath("tool" + std::to_string(index++) + ".tga");
     std::string command = "convert " + source;
