@@ -1,7 +1,9 @@
 // Malformed files: each loads whole, with every pixel right, or is refused
-// with its one line and the checkerboard in its place. Nothing in between: no
-// partly filled image reported as a success, no crash, no read or write out
-// of bounds (the sanitizer build of this test shows the last).
+// with its message. Nothing in between: no partly filled image reported as a
+// success, no crash, no read or write out of bounds (the sanitizer build of
+// this test shows the last). Both layers agree on every file: a load prints
+// the refusal's line and leaves the checkerboard; a decode, from the path or
+// from memory, returns the status of the same message and prints nothing.
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -19,19 +21,45 @@ namespace {
 
 constexpr std::uint32_t earlierFormat = 0xF00D;
 
-TEST(Malformed, EveryFileLoadsWholeOrIsRefusedWithTheCheckerboard) {
+// Writes every file of the table to a fixture of its own and hands it, with
+// its path, to `check`, under a trace naming its fault.
+template <typename Check>
+void forEachMalformedFile(const Check& check) {
   int index = 0;
   for (const MalformedFile& c : malformedFiles()) {
     SCOPED_TRACE(c.fault);
     const std::string path =
         writeFixture("malformed" + std::to_string(index++) + ".tga", c.bytes);
     ASSERT_FALSE(path.empty());
+    check(c, path);
+  }
+}
 
+// A record whose format and pixel pointer a refusal must leave alone or set
+// to null, `pixels` pointing at a buffer that no call may free.
+TargaImage recordWithEarlierValues(std::uint8_t* notFromMalloc) {
+  TargaImage image{};
+  image.format = earlierFormat;
+  image.pixels = notFromMalloc;
+  return image;
+}
+
+// A success: the whole image of the table, in a fresh buffer (released here).
+void expectWholeImage(const MalformedFile& c, TargaImage& image,
+                      const std::uint8_t* notFromMalloc) {
+  EXPECT_EQ(image.format, c.format);
+  ASSERT_NE(image.pixels, nullptr);
+  EXPECT_NE(image.pixels, notFromMalloc);
+  ASSERT_EQ(image.imageSize, static_cast<std::int32_t>(c.pixels.size()));
+  EXPECT_EQ(Bytes(image.pixels, image.pixels + image.imageSize), c.pixels);
+  releaseTargaPixels(image);
+}
+
+TEST(Malformed, EveryFileLoadsWholeOrIsRefusedWithTheCheckerboard) {
+  forEachMalformedFile([](const MalformedFile& c, const std::string& path) {
     const GLuint texture = bindMarkerTexture();
     std::uint8_t notFromMalloc[4] = {};
-    TargaImage image{};
-    image.format = earlierFormat;
-    image.pixels = notFromMalloc;  // set aside, never freed, by the load
+    TargaImage image = recordWithEarlierValues(notFromMalloc);
 
     beginStdoutCapture();
     const int result = loadTargaImage(path.c_str(), image, c.flags);
@@ -46,16 +74,44 @@ TEST(Malformed, EveryFileLoadsWholeOrIsRefusedWithTheCheckerboard) {
     } else {
       EXPECT_EQ(result, 1);
       EXPECT_EQ(output, "");
-      EXPECT_EQ(image.format, c.format);
       EXPECT_TRUE(holdsMarker());
-      ASSERT_NE(image.pixels, nullptr);
-      EXPECT_NE(image.pixels, notFromMalloc);
-      ASSERT_EQ(image.imageSize, static_cast<std::int32_t>(c.pixels.size()));
-      EXPECT_EQ(Bytes(image.pixels, image.pixels + image.imageSize), c.pixels);
-      releaseTargaPixels(image);
+      expectWholeImage(c, image, notFromMalloc);
     }
     glDeleteTextures(1, &texture);
-  }
+  });
+}
+
+TEST(Malformed, EveryFileDecodesWholeOrIsRefusedWithTheSameMessage) {
+  forEachMalformedFile([](const MalformedFile& c, const std::string& path) {
+    // Exactly the file's size, so a read past it is one past the allocation.
+    const Bytes exact(c.bytes.begin(), c.bytes.end());
+    for (const bool fromMemory : {false, true}) {
+      SCOPED_TRACE(fromMemory ? "decodeTargaMemory" : "decodeTargaFile");
+      const GLuint texture = bindMarkerTexture();
+      std::uint8_t notFromMalloc[4] = {};
+      TargaImage image = recordWithEarlierValues(notFromMalloc);
+
+      beginStdoutCapture();
+      const TargaStatus status =
+          fromMemory
+              ? decodeTargaMemory(exact.data(), exact.size(), image, c.flags)
+              : decodeTargaFile(path.c_str(), image, c.flags);
+      EXPECT_EQ(endStdoutCapture(), "");
+      EXPECT_TRUE(holdsMarker());
+
+      if (c.refusal) {
+        EXPECT_NE(status, TargaStatus::ok);
+        EXPECT_EQ(std::string(targaStatusMessage(status)), c.refusal);
+        EXPECT_EQ(image.pixels, nullptr);
+        EXPECT_EQ(image.format, earlierFormat);
+      } else {
+        EXPECT_EQ(status, TargaStatus::ok)
+            << "refused: " << targaStatusMessage(status);
+        expectWholeImage(c, image, notFromMalloc);
+      }
+      glDeleteTextures(1, &texture);
+    }
+  });
 }
 
 }  // namespace
