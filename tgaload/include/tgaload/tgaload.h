@@ -339,6 +339,10 @@ TGALOAD_API void reportLoadFailure(const char* message, const char* path,
 // uploads it to level 0 of the bound texture as GL_LUMINANCE4: 16 x 16
 // squares, white (255) at both corners of the diagonal, black (0) beside.
 // Changes no texture parameter, binding or pixel-store setting.
+//
+// In a core-profile context, which has no luminance formats, the
+// checkerboard is GL_R8 instead, and the texture's swizzle (the one
+// parameter then set) makes it read as grey: (R, R, R, 1).
 TGALOAD_API void makeCheckerTexture(TargaImage& image);
 
 // ---------------------------------------------------------------------------
@@ -354,6 +358,29 @@ TGALOAD_API void makeCheckerTexture(TargaImage& image);
 // gluBuild2DMipmaps builds the chain. A single level under the default
 // GL_NEAREST_MIPMAP_LINEAR minifying filter is incomplete: set a filter without
 // mipmaps (setTextureParameters).
+//
+// A core-profile context (told by GL_CONTEXT_PROFILE_MASK from OpenGL 3.2
+// on, asked on every call) has no luminance or alpha formats, no GLU and no
+// 4-bit one-channel format, so there:
+//
+//   format        internal format: plain / 4-bit / compressed    swizzle
+//   GL_LUMINANCE  GL_R8 / GL_R8 / GL_COMPRESSED_RED              R, R, R, 1
+//   GL_ALPHA      GL_R8 / GL_R8 / GL_COMPRESSED_RED              0, 0, 0, R
+//   GL_RGB        GL_RGB / GL_RGB4 / GL_COMPRESSED_RGB           R, G, B, A
+//   GL_RGBA       GL_RGBA / GL_RGBA4 / GL_COMPRESSED_RGBA        R, G, B, A
+//
+// Greyscale pixels go in as GL_RED, and GL_TEXTURE_SWIZZLE_RGBA makes the
+// texture read as the record's format; colour sets the identity swizzle, so
+// a texture that held greyscale or the checkerboard before draws in colour.
+// (A 3.2 context without GL_ARB_texture_swizzle gets no swizzle: greyscale
+// then reads as red.) The compressed forms need compressionSupported, as in
+// any context; other formats pass unchanged, with the identity swizzle.
+// The mipmap chain is level 0 followed by glGenerateMipmap, complete down to
+// 1 x 1 at the image's own size; when the entry-point lookup (see the
+// probe) has no glGenerateMipmap, level 0 alone is uploaded. As with GLU, a
+// mipmapped upload of an image with no pixels uploads nothing. The upload
+// raises no OpenGL error for a loaded image that fits the implementation's
+// largest texture.
 TGALOAD_API void uploadTargaImage(const TargaImage& image, LoadFlags flags);
 
 // Loads `path` into the caller's `image` (as loadTargaImage) and, unless
@@ -378,7 +405,9 @@ TGALOAD_API std::uint32_t createTargaTexture(const char* path, LoadFlags flags);
 // Sets the minifying and magnifying filters of the texture bound to
 // GL_TEXTURE_2D (GL_LINEAR, GL_LINEAR_MIPMAP_LINEAR, ...) and the texture
 // unit's environment mode (GL_MODULATE, GL_REPLACE, ...), which holds for
-// whatever is drawn afterwards, whichever texture is bound.
+// whatever is drawn afterwards, whichever texture is bound. A core-profile
+// context has no texture environment: there `envMode` is ignored and only
+// the filters are set (a shader decides how texels and colours combine).
 TGALOAD_API void setTextureParameters(std::int32_t minFilter,
                                       std::int32_t magFilter,
                                       std::uint32_t envMode);
@@ -395,22 +424,32 @@ TGALOAD_API extern std::atomic<bool> compressionSupported;
 // Looks up "glCompressedTexImage2DARB" and "glGetCompressedTexImageARB" for
 // the current context (both lookups always run) and clears
 // compressionSupported when either is missing. loadTargaImage calls it first
-// on every load.
+// on every load. In a core-profile context texture compression is part of
+// OpenGL itself: the probe looks nothing up and leaves the flag as it is.
 TGALOAD_API void probeCompressionSupport();
 
-// The entry-point lookup the probe uses. It must return null for a name the
-// current context does not offer.
+// The entry-point lookup the probe and the uploads use. It must return null
+// for a name the current context does not offer. Every entry point the
+// loader needs beyond OpenGL 1.1 comes through it, so no loader library is
+// needed: the probe's two names, and in a core-profile context
+// "glGenerateMipmap" (uploadTargaImage) and "glGetStringi" (reading the
+// extension list, where the version alone does not settle what is offered).
 using GlProc = void (*)();
 using GlProcLookup = GlProc (*)(const char* name);
 
-// The platform lookup: the name counts as offered only when the current
-// context advertises GL_ARB_texture_compression, and then the address comes
-// from the window system's own lookup.
+// The platform lookup. "glGenerateMipmap" counts as offered from OpenGL 3.0
+// on or with GL_ARB_framebuffer_object, "glGetStringi" from OpenGL 3.0 on;
+// any other name only when the current context advertises
+// GL_ARB_texture_compression (which a core profile need not list, since it
+// has the entry points under their core names). The address of an offered
+// name comes from the window system's own lookup. The version and the
+// extensions are read from the current context on every call (with
+// glGetStringi in a core profile), raising no OpenGL error.
 TGALOAD_API GlProc lookupGlProc(const char* name);
 
-// Replaces the lookup the probe uses (for tests, or a platform of the
-// caller's); null restores lookupGlProc. Safe to call while other threads
-// probe; each probe uses one lookup throughout.
+// Replaces the lookup the probe and the uploads use (for tests, or a
+// platform of the caller's); null restores lookupGlProc. Safe to call while
+// other threads probe; each probe uses one lookup throughout.
 TGALOAD_API void setGlProcLookup(GlProcLookup lookup);
 
 #endif  // TGALOAD_TGALOAD_H

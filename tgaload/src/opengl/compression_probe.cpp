@@ -1,10 +1,13 @@
-// Texture compression probe, and the platform's entry-point lookup behind it.
+// Texture compression probe, the platform's entry-point lookup behind it, and
+// what the layer reads of the current context: version, profile and
+// extensions.
 
 #include <GL/gl.h>
 #include <GL/glx.h>
 
 #include <cstring>
 
+#include "gl_context_kind.h"
 #include "tgaload/tgaload.h"
 
 // Shared by every thread that loads: atomics, so concurrent probes (each
@@ -30,16 +33,92 @@ bool advertises(const char* extensions, const char* name) {
   return false;
 }
 
+// "4.5 (Core Profile) Mesa ..." gives 45; a string that does not start with
+// digits, a dot and a digit gives 0.
+int parseVersion(const char* version) {
+  if (!version) return 0;
+  int major = 0;
+  while (*version >= '0' && *version <= '9')
+    major = major * 10 + (*version++ - '0');
+  if (*version++ != '.' || *version < '0' || *version > '9') return 0;
+  return major * 10 + (*version - '0');
+}
+
+// The window system's own lookup, which answers with an address for any
+// name at all, offered or not.
+GlProc windowSystemLookup(const char* name) {
+  return glXGetProcAddressARB(reinterpret_cast<const GLubyte*>(name));
+}
+
+// Names the platform lookup answers for by the context's version, or else
+// by an extension that brings them.
+struct Offer {
+  const char* name;
+  int version;            // core from this version on (10 * major + minor)
+  const char* extension;  // or offered with this extension, or null
+};
+
+constexpr Offer versionedNames[] = {
+    {"glGenerateMipmap", 30, "GL_ARB_framebuffer_object"},
+    {"glGetStringi", 30, nullptr},
+};
+
+// Any other name is offered only with the extension the probe's two names
+// come from.
+constexpr const char* compressionExtension = "GL_ARB_texture_compression";
+
 }  // namespace
 
+namespace tgaload_detail {
+
+ContextKind currentContextKind() {
+  const int version =
+      parseVersion(reinterpret_cast<const char*>(glGetString(GL_VERSION)));
+  GLint profile = 0;
+  if (version >= 32) glGetIntegerv(GL_CONTEXT_PROFILE_MASK, &profile);
+  return {version, (profile & GL_CONTEXT_CORE_PROFILE_BIT) != 0};
+}
+
+bool advertisesExtension(const ContextKind& context, const char* name,
+                         GlProcLookup lookup) {
+  if (!context.core) {
+    const auto* extensions =
+        reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    return extensions && advertises(extensions, name);
+  }
+  const auto getStringi =
+      reinterpret_cast<PFNGLGETSTRINGIPROC>(lookup("glGetStringi"));
+  if (!getStringi) return false;
+  GLint count = 0;
+  glGetIntegerv(GL_NUM_EXTENSIONS, &count);
+  for (GLint index = 0; index < count; ++index) {
+    const auto* extension = reinterpret_cast<const char*>(
+        getStringi(GL_EXTENSIONS, static_cast<GLuint>(index)));
+    if (extension && std::strcmp(extension, name) == 0) return true;
+  }
+  return false;
+}
+
+GlProcLookup activeGlProcLookup() { return activeLookup.load(); }
+
+}  // namespace tgaload_detail
+
 GlProc lookupGlProc(const char* name) {
-  // The window system's lookup answers with an address for any name at all,
-  // offered or not; only the context's extension list says what is offered.
-  const auto* extensions =
-      reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
-  if (!extensions || !advertises(extensions, "GL_ARB_texture_compression"))
+  // The window system's lookup answers for any name: only the context's
+  // version and extensions say what is offered.
+  const tgaload_detail::ContextKind context =
+      tgaload_detail::currentContextKind();
+  const char* extension = compressionExtension;
+  for (const Offer& offer : versionedNames) {
+    if (std::strcmp(name, offer.name) != 0) continue;
+    if (context.version >= offer.version) return windowSystemLookup(name);
+    extension = offer.extension;
+    break;
+  }
+  if (!extension || !tgaload_detail::advertisesExtension(context, extension,
+                                                         windowSystemLookup))
     return nullptr;
-  return glXGetProcAddressARB(reinterpret_cast<const GLubyte*>(name));
+  return windowSystemLookup(name);
 }
 
 void setGlProcLookup(GlProcLookup lookup) {
@@ -47,6 +126,9 @@ void setGlProcLookup(GlProcLookup lookup) {
 }
 
 void probeCompressionSupport() {
+  // Texture compression is part of every core profile: nothing to look up,
+  // and the flag stays as it is.
+  if (tgaload_detail::currentContextKind().core) return;
   const GlProcLookup lookup = activeLookup.load();
   const GlProc upload = lookup("glCompressedTexImage2DARB");
   const GlProc readBack = lookup("glGetCompressedTexImageARB");

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "gl_context_kind.h"
 #include "tgaload/tgaload.h"
 
 namespace {
@@ -46,7 +47,17 @@ void makeCheckerTexture(TargaImage& image) {
     for (int column = 0; column < checkerSide; ++column)
       checker[row * checkerSide + column] = ((row ^ column) & 16) ? 0 : 255;
   }
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_LUMINANCE4, image.width, image.height, 0,
-               GL_LUMINANCE, GL_UNSIGNED_BYTE, checker);
+  const tgaload_detail::ContextKind context =
+      tgaload_detail::currentContextKind();
+  if (context.core) {
+    // No luminance formats in a core profile: red, read back as grey.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, image.width, image.height, 0, GL_RED,
+                 GL_UNSIGNED_BYTE, checker);
+    tgaload_detail::applyCoreSwizzle(context,
+                                     tgaload_detail::Swizzle::luminance);
+  } else {
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_LUMINANCE4, image.width, image.height, 0,
+                 GL_LUMINANCE, GL_UNSIGNED_BYTE, checker);
+  }
   image.pixels = nullptr;
 }
