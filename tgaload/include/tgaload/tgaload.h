@@ -127,7 +127,7 @@ struct TargaInfo {
   std::uint8_t idLength;            // bytes of image ID after the header
   std::uint8_t colorMapType;        // 1 when a colour map follows the ID
   std::uint8_t imageType;           // 2/10 true colour, 3/11 grey, 1/9 mapped
-  std::int16_t colorMapFirstEntry;  // stored as read, not used
+  std::int16_t colorMapFirstEntry;  // index of the map's first entry
   std::uint16_t colorMapLength;     // colour-map entries
   std::uint8_t colorMapEntrySize;   // bits per colour-map entry
   std::int16_t xOrigin;             // stored as read, not used
@@ -135,7 +135,7 @@ struct TargaInfo {
   std::int16_t width;               // pixels per row
   std::int16_t height;              // rows
   std::uint8_t pixelDepth;          // bits per pixel
-  std::uint8_t imageDescriptor;     // stored as read, not interpreted
+  std::uint8_t imageDescriptor;     // bits 4, 5: the origin
   std::int32_t bytesPerPixel;       // pixelDepth / 8
   std::int32_t imageSize;           // width * height * bytesPerPixel
   std::uint32_t format;             // GL_RGB, GL_RGBA, GL_LUMINANCE, GL_ALPHA
