@@ -16,6 +16,9 @@
 
 namespace {
 
+// The image descriptor's bit for a file whose first row is the top one.
+constexpr std::uint8_t topOriginBit = 0x20;
+
 using CheckKey = std::tuple<std::string, PeerSource, std::string>;
 
 std::map<CheckKey, bool> results;
@@ -35,7 +38,7 @@ bool loaderUpright(const BenchImage& input, PeerImage& upright) {
   upright.height = image.height;
   upright.channels = image.bytesPerPixel;
   upright.pixels.resize(static_cast<std::size_t>(image.imageSize));
-  const bool topFirst = (image.imageDescriptor & 0x20) != 0;
+  const bool topFirst = (image.imageDescriptor & topOriginBit) != 0;
   const std::size_t row = static_cast<std::size_t>(image.width) *
                           static_cast<std::size_t>(image.bytesPerPixel);
   for (int y = 0; y < image.height; ++y) {
