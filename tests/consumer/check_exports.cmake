@@ -34,6 +34,13 @@ string(REGEX REPLACE "\n$" "" symbols "${symbols}")
 string(REPLACE "\n" ";" symbols "${symbols}")
 set(exported)
 foreach(line IN LISTS symbols)
+  # Instances of the standard library's templates that the loader's code
+  # made (a Debug build leaves std::swap_ranges out of line): weak, and
+  # visible whatever the visibility preset, as libstdc++ declares namespace
+  # std visible.
+  if(line MATCHES "^[0-9a-fA-F]* +[VW] +[^(]*std::")
+    continue()
+  endif()
   # "<address> <type> <name>(<parameters>)"
   string(REGEX REPLACE "^[0-9a-fA-F]* +[A-Za-z] +([^( ]+).*" "\\1" name
          "${line}")
