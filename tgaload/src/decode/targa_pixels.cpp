@@ -313,8 +313,8 @@ bool decodeRlePacket(std::int32_t& position, TargaImage& image,
   if (!image.pixels || !validPixelSize(image.bytesPerPixel) || position < 0 ||
       position >= image.imageSize)
     return false;
-  const int header = std::fgetc(file);
-  if (header == EOF) return false;
+  std::uint8_t header = 0;
+  if (readStream(file, &header, 1) != 1) return false;
 
   const int count = (header & 0x7F) + 1;
   const auto pixelSize = static_cast<std::size_t>(image.bytesPerPixel);
