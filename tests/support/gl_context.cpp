@@ -5,10 +5,19 @@
 
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 
 namespace {
 
+// The display and configuration every context is made on, set up once.
+struct Display {
+  EGLDisplay display = EGL_NO_DISPLAY;
+  EGLConfig config = nullptr;
+  bool ready = false;
+};
+
 bool made = false;
+thread_local EGLContext threadContext = EGL_NO_CONTEXT;
 
 bool fail(const char* step) {
   std::fprintf(stderr, "headless OpenGL context: %s failed (EGL error 0x%x)\n",
@@ -28,11 +37,7 @@ bool lists(const char* extensions, const char* name) {
   return false;
 }
 
-}  // namespace
-
-bool makeHeadlessGlContextCurrent() {
-  if (made) return true;
-
+bool setUpDisplay(Display& out) {
   const char* clientExtensions = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
   if (!lists(clientExtensions, "EGL_MESA_platform_surfaceless"))
     return fail("finding EGL_MESA_platform_surfaceless");
@@ -46,7 +51,6 @@ bool makeHeadlessGlContextCurrent() {
   if (!lists(eglQueryString(display, EGL_EXTENSIONS),
              "EGL_KHR_surfaceless_context"))
     return fail("finding EGL_KHR_surfaceless_context");
-  if (!eglBindAPI(EGL_OPENGL_API)) return fail("eglBindAPI(EGL_OPENGL_API)");
 
   constexpr EGLint configAttributes[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT,
                                          EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT,
@@ -56,16 +60,66 @@ bool makeHeadlessGlContextCurrent() {
   if (!eglChooseConfig(display, configAttributes, &config, 1, &configs) ||
       configs < 1)
     return fail("eglChooseConfig");
+  out = {display, config, true};
+  return true;
+}
 
+const Display& sharedDisplay() {
+  static Display display;
+  static std::once_flag once;
+  std::call_once(once, [] { setUpDisplay(display); });
+  return display;
+}
+
+// A new context on the shared display, current on the calling thread; null
+// on failure.
+EGLContext makeContextCurrent() {
+  const Display& display = sharedDisplay();
+  if (!display.ready) {
+    fail("setting up the display");
+    return EGL_NO_CONTEXT;
+  }
+  // The API is chosen per thread.
+  if (!eglBindAPI(EGL_OPENGL_API)) {
+    fail("eglBindAPI(EGL_OPENGL_API)");
+    return EGL_NO_CONTEXT;
+  }
   // A compatibility profile: the loader uses luminance and alpha formats.
   constexpr EGLint contextAttributes[] = {
       EGL_CONTEXT_OPENGL_PROFILE_MASK,
       EGL_CONTEXT_OPENGL_COMPATIBILITY_PROFILE_BIT, EGL_NONE};
-  EGLContext context =
-      eglCreateContext(display, config, EGL_NO_CONTEXT, contextAttributes);
-  if (context == EGL_NO_CONTEXT) return fail("eglCreateContext");
-  if (!eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, context))
-    return fail("eglMakeCurrent");
-  made = true;
-  return true;
+  EGLContext context = eglCreateContext(display.display, display.config,
+                                        EGL_NO_CONTEXT, contextAttributes);
+  if (context == EGL_NO_CONTEXT) {
+    fail("eglCreateContext");
+    return EGL_NO_CONTEXT;
+  }
+  if (!eglMakeCurrent(display.display, EGL_NO_SURFACE, EGL_NO_SURFACE,
+                      context)) {
+    fail("eglMakeCurrent");
+    eglDestroyContext(display.display, context);
+    return EGL_NO_CONTEXT;
+  }
+  return context;
+}
+
+}  // namespace
+
+bool makeHeadlessGlContextCurrent() {
+  if (made) return true;
+  made = makeContextCurrent() != EGL_NO_CONTEXT;
+  return made;
+}
+
+bool makeThreadGlContextCurrent() {
+  threadContext = makeContextCurrent();
+  return threadContext != EGL_NO_CONTEXT;
+}
+
+void releaseThreadGlContext() {
+  if (threadContext == EGL_NO_CONTEXT) return;
+  const EGLDisplay display = sharedDisplay().display;
+  eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+  eglDestroyContext(display, threadContext);
+  threadContext = EGL_NO_CONTEXT;
 }

@@ -11,4 +11,12 @@
 // process ends.
 bool makeHeadlessGlContextCurrent();
 
+// Creates a context of the calling thread's own, on the same display, and
+// makes it current there: for tests that load on several threads at once.
+// Any number of threads may call it at the same time. On failure prints the
+// step that failed and returns false. The thread releases and destroys its
+// context with releaseThreadGlContext before it ends.
+bool makeThreadGlContextCurrent();
+void releaseThreadGlContext();
+
 #endif  // TGALOAD_TESTS_GL_CONTEXT_H
