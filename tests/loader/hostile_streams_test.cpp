@@ -1,0 +1,381 @@
+// Streams that are not plain files, read through loadTargaImage and
+// decodeTargaFile as a program would hand them over: a FIFO whose writer
+// pauses while signals without SA_RESTART cut the loader's open and reads
+// short; a file that reports a size of 0 yet holds data; pipes, valid and
+// hostile (a header claiming gigabytes that never come); the descriptor a
+// load holds while it waits; and the public readers on an interrupted pipe.
+
+#include <GL/gl.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <malloc.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "fixture_files.h"
+#include "sample_images.h"
+#include "stream_feeder.h"
+#include "tgaload/tgaload.h"
+
+// Under AddressSanitizer a refused allocation returns null, as malloc does,
+// instead of ending the process.
+extern "C" const char* __asan_default_options() {
+  return "allocator_may_return_null=1";
+}
+
+namespace {
+
+// The rasterizer threads that Mesa starts with the context each reserve a
+// 64 MiB malloc arena at their first allocation, at moments of their own;
+// with one arena for the whole process the address space holds still while
+// a load runs under a cap on it.
+const int oneArena = mallopt(M_ARENA_MAX, 1);
+
+// Each blocking call is interrupted this many times before it may go on.
+constexpr int interruptions = 3;
+
+// Runs `load` on this thread while `feed` runs on another, told about this
+// one; the feeder learns when the load has returned, so that it never waits
+// for a reader that gave up.
+void loadWhileFeeding(const std::function<void()>& load,
+                      const std::function<void(const Reader&)>& feed) {
+  Reader reader;
+  readerOnThisThread(reader);
+  std::thread feeder([&] { feed(reader); });
+  load();
+  reader.done.store(true);
+  feeder.join();
+}
+
+TEST(HostileStreams, SignalsDuringTheOpenAndReadsOfAFifoDoNotCutALoadShort) {
+  const SavedHandler saved = installInterruptingHandler();
+  struct Case {
+    SampleImage sample;
+    std::vector<std::size_t> pauses;  // where the writer stops for a while
+  };
+  const SampleImage withId = rawSample(64, 48, 24, 40);
+  const SampleImage runLength = runLengthSample(64, 48, 32);
+  const SampleImage mapped = colourMappedSample(64, 48);
+  // Inside the header, the ID field, the colour map and the pixels.
+  const Case cases[] = {
+      {withId, {10, 18 + 20, 18 + 40 + 3000}},
+      {runLength, {10, 18 + 2000}},
+      {mapped, {10, 18 + 300, 18 + 768 + 1000}},
+  };
+  int index = 0;
+  for (const Case& c : cases) {
+    for (const EntryPoint entry : entryPointsFor(c.sample)) {
+      SCOPED_TRACE(c.sample.name + " through " + entryPointName(entry));
+      const std::string path =
+          makeFifo("interrupted" + std::to_string(index++) + ".tga");
+      ASSERT_FALSE(path.empty());
+      const int before = interruptionsHandled();
+      bool openInterrupted = false;
+      bool fed = false;
+      LoadOutcome outcome{};
+      loadWhileFeeding(
+          [&] { outcome = loadThrough(entry, path, sampleOptions(c.sample)); },
+          [&](const Reader& reader) {
+            // The open waits for a writer: interrupt it before there is one.
+            openInterrupted =
+                interruptBlockedCall(reader, SYS_openat, interruptions);
+            const int fd = openFifoForWriting(path, reader);
+            fed = fd >= 0 && feedWithInterruptions(fd, c.sample.file, c.pauses,
+                                                   interruptions, reader);
+          });
+      EXPECT_TRUE(openInterrupted);
+      EXPECT_TRUE(fed);
+      EXPECT_EQ(interruptionsHandled() - before,
+                interruptions * static_cast<int>(1 + c.pauses.size()));
+      expectLoadedWhole(outcome, c.sample);
+      unlink(path.c_str());
+    }
+  }
+  restoreHandler(saved);
+}
+
+// A file that reports a size of 0 yet holds data: /proc/<pid>/environ of a
+// child whose environment strings are the image's bytes, cut at each zero
+// byte (the zero that ends each string puts it back; one more follows the
+// last). Files under /proc report 0 whatever they hold, as do some FUSE
+// file systems. The child is `cat`, which ignores its environment and waits
+// for its standard input to end.
+struct ProcFile {
+  pid_t child = -1;
+  int childInput = -1;  // closing it ends the child
+  std::string path;
+};
+
+// How long to wait for a child to be ready before letting the test fail.
+constexpr auto patience = std::chrono::seconds(60);
+
+Bytes readWhole(const std::string& path) {
+  Bytes out;
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) return out;
+  for (int c; (c = std::fgetc(file)) != EOF;)
+    out.push_back(static_cast<std::uint8_t>(c));
+  std::fclose(file);
+  return out;
+}
+
+ProcFile procFileHolding(const Bytes& bytes) {
+  std::vector<std::string> strings(1);
+  for (const std::uint8_t byte : bytes) {
+    if (byte == 0)
+      strings.emplace_back();
+    else
+      strings.back().push_back(static_cast<char>(byte));
+  }
+  std::vector<char*> environment;
+  for (std::string& s : strings) environment.push_back(s.data());
+  environment.push_back(nullptr);
+
+  ProcFile file;
+  const Pipe input = openPipe();
+  if (input.readEnd < 0) return file;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, input.readEnd, STDIN_FILENO);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null",
+                                   O_WRONLY, 0);
+  char name[] = "cat";
+  char* arguments[] = {name, nullptr};
+  pid_t child = -1;
+  const bool spawned = posix_spawn(&child, "/bin/cat", &actions, nullptr,
+                                   arguments, environment.data()) == 0;
+  posix_spawn_file_actions_destroy(&actions);
+  close(input.readEnd);
+  if (!spawned) {
+    close(input.writeEnd);
+    return file;
+  }
+  file = {child, input.writeEnd, "/proc/" + std::to_string(child) + "/environ"};
+  // posix_spawn returns once the child has begun its exec, which sets the
+  // environment's place a little later: until then the file reads empty.
+  Bytes expected = bytes;
+  expected.push_back(0);
+  const auto deadline = std::chrono::steady_clock::now() + patience;
+  while (readWhole(file.path) != expected &&
+         std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  return file;
+}
+
+void endProcFile(const ProcFile& file) {
+  close(file.childInput);
+  int status = 0;
+  waitpid(file.child, &status, 0);
+}
+
+TEST(HostileStreams, AFileThatReportsNoSizeYetHoldsDataLoadsWhole) {
+  for (const SampleImage& sample :
+       {rawSample(64, 40, 24), runLengthSample(64, 40, 32)}) {
+    const ProcFile file = procFileHolding(sample.file);
+    ASSERT_FALSE(file.path.empty()) << "cannot spawn /bin/cat";
+    struct stat status {};
+    ASSERT_EQ(stat(file.path.c_str(), &status), 0);
+    // What makes the file odd: regular, size 0, yet the image is in it.
+    ASSERT_TRUE(S_ISREG(status.st_mode));
+    ASSERT_EQ(status.st_size, 0);
+    for (const EntryPoint entry : entryPointsFor(sample)) {
+      SCOPED_TRACE(sample.name + " through " + entryPointName(entry));
+      expectLoadedWhole(loadThrough(entry, file.path), sample);
+    }
+    endProcFile(file);
+  }
+}
+
+// Runs `call` with the address space capped at its current size plus
+// `headroom`, then lifts the cap; false when the size cannot be read.
+bool underAddressSpaceCap(rlim_t headroom, const std::function<void()>& call) {
+  long pages = 0;
+  std::FILE* statm = std::fopen("/proc/self/statm", "r");
+  const bool measured = statm && std::fscanf(statm, "%ld", &pages) == 1;
+  if (statm) std::fclose(statm);
+  if (!measured) return false;
+  rlimit saved{};
+  getrlimit(RLIMIT_AS, &saved);
+  rlimit capped = saved;
+  capped.rlim_cur =
+      static_cast<rlim_t>(pages) * sysconf(_SC_PAGESIZE) + headroom;
+  setrlimit(RLIMIT_AS, &capped);
+  call();
+  setrlimit(RLIMIT_AS, &saved);
+  return true;
+}
+
+TEST(HostileStreams, APipeWhoseHeaderClaimsGigabytesIsRefusedWithoutThem) {
+  // 32767 x 16384 pixels of 4 bytes: 2 GiB, within the record's limits. A
+  // stream has no size to check before allocating: the buffer may run
+  // ahead of the data by a small factor, never to what the header claims.
+  constexpr rlim_t headroom = 64 << 20;
+  constexpr std::uint16_t width = 32767;
+  constexpr std::uint16_t height = 16384;
+  Bytes runs;
+  for (int i = 0; i < 1000; ++i) runs.insert(runs.end(), {0xFF, 1, 2, 3, 4});
+  const struct {
+    const char* name;
+    Bytes file;
+  } cases[] = {
+      {"the header alone", tgaBytes(tgaImage(2, width, height, 32, {}))},
+      {"raw, 4 KiB of pixels",
+       tgaBytes(tgaImage(2, width, height, 32, Bytes(4096, 0x77)))},
+      {"run-length, 1000 runs of 128 pixels",
+       tgaBytes(tgaImage(10, width, height, 32, runs))},
+  };
+  for (const auto& c : cases) {
+    for (const EntryPoint entry :
+         {EntryPoint::loadTargaImage, EntryPoint::decodeTargaFile}) {
+      SCOPED_TRACE(std::string(c.name) + " through " + entryPointName(entry));
+      const int readEnd = pipeHolding(c.file);
+      ASSERT_GE(readEnd, 0);
+      LoadOutcome outcome{};
+      ASSERT_TRUE(underAddressSpaceCap(headroom, [&] {
+        outcome = loadThrough(entry, descriptorPath(readEnd));
+      }));
+      close(readEnd);
+      EXPECT_FALSE(outcome.loaded);
+      EXPECT_EQ(outcome.refusal, "Pixel data ends early");
+    }
+  }
+}
+
+TEST(HostileStreams, ValidImagesFromAPipeLoadWhole) {
+  // Each several times the first allocation for a stream, so the buffer
+  // grows many times over, and larger than the pipe: the writer waits for
+  // the loader as it goes.
+  for (const SampleImage& sample :
+       {rawSample(1024, 1024, 24), runLengthSample(512, 512, 32),
+        colourMappedSample(1024, 1024)}) {
+    for (const EntryPoint entry : entryPointsFor(sample)) {
+      SCOPED_TRACE(sample.name + " through " + entryPointName(entry));
+      const Pipe pipe = openPipe();
+      ASSERT_GE(pipe.readEnd, 0);
+      std::thread writer([&] {
+        ignoreBrokenPipes();
+        writeRange(pipe.writeEnd, sample.file, 0, sample.file.size());
+        close(pipe.writeEnd);
+      });
+      const LoadOutcome outcome = loadThrough(
+          entry, descriptorPath(pipe.readEnd), sampleOptions(sample));
+      // With no reader left, a writer the load did not drain fails at once.
+      close(pipe.readEnd);
+      writer.join();
+      expectLoadedWhole(outcome, sample);
+    }
+  }
+}
+
+// The descriptors of this process that name `path`, other than `except`.
+std::vector<int> descriptorsNaming(const std::string& path, int except) {
+  std::vector<int> found;
+  std::error_code error;
+  const std::filesystem::path wanted = std::filesystem::canonical(path, error);
+  for (const auto& entry :
+       std::filesystem::directory_iterator("/proc/self/fd", error)) {
+    const int fd = std::stoi(entry.path().filename().string());
+    std::error_code unreadable;
+    if (fd != except &&
+        std::filesystem::read_symlink(entry.path(), unreadable) == wanted)
+      found.push_back(fd);
+  }
+  return found;
+}
+
+TEST(HostileStreams, TheDescriptorALoadHoldsIsClosedOnExec) {
+  // A program that another thread starts while the load waits must not
+  // inherit the descriptor.
+  const SampleImage sample = rawSample(8, 8, 24);
+  int index = 0;
+  for (const EntryPoint entry : entryPointsFor(sample)) {
+    SCOPED_TRACE(entryPointName(entry));
+    const std::string path =
+        makeFifo("held" + std::to_string(index++) + ".tga");
+    ASSERT_FALSE(path.empty());
+    std::vector<int> held;
+    std::vector<int> closedOnExec;
+    LoadOutcome outcome{};
+    loadWhileFeeding([&] { outcome = loadThrough(entry, path); },
+                     [&](const Reader& reader) {
+                       ignoreBrokenPipes();
+                       const int fd = openFifoForWriting(path, reader);
+                       if (fd < 0) return;
+                       if (waitUntilBlockedIn(reader, SYS_read)) {
+                         held = descriptorsNaming(path, fd);
+                         for (const int h : held) {
+                           if (fcntl(h, F_GETFD) & FD_CLOEXEC)
+                             closedOnExec.push_back(h);
+                         }
+                       }
+                       writeRange(fd, sample.file, 0, sample.file.size());
+                       close(fd);
+                     });
+    EXPECT_EQ(held.size(), 1u) << "descriptors naming the FIFO";
+    EXPECT_EQ(closedOnExec, held);
+    expectLoadedWhole(outcome, sample);
+    unlink(path.c_str());
+  }
+}
+
+TEST(HostileStreams, ThePublicReadersTakeUpInterruptedReads) {
+  const SavedHandler saved = installInterruptingHandler();
+  // The header, then packets read one at a time by decodeRlePacket, or all
+  // of them by readTargaPixels; each pause leaves the reader waiting for
+  // the next header byte, the next pixel byte or the next packet.
+  const SampleImage sample = runLengthSample(16, 4, 24);
+  const std::vector<std::size_t> pauses = {10, 18, 19, 21, 40};
+  for (const bool packetByPacket : {true, false}) {
+    SCOPED_TRACE(packetByPacket ? "decodeRlePacket" : "readTargaPixels");
+    const Pipe pipe = openPipe();
+    ASSERT_GE(pipe.readEnd, 0);
+    std::FILE* stream = fdopen(pipe.readEnd, "rb");
+    ASSERT_NE(stream, nullptr);
+    TargaImage image{};
+    bool header = false;
+    bool pixels = false;
+    bool fed = false;
+    loadWhileFeeding(
+        [&] {
+          header = readTargaHeader(stream, image);
+          if (!header) return;
+          if (!packetByPacket) {
+            pixels = readTargaPixels(image, stream);
+            return;
+          }
+          image.pixels = allocateZeroed(image);
+          std::int32_t position = 0;
+          pixels = true;
+          while (pixels && position < image.imageSize)
+            pixels = decodeRlePacket(position, image, stream);
+        },
+        [&](const Reader& reader) {
+          fed = feedWithInterruptions(pipe.writeEnd, sample.file, pauses,
+                                      interruptions, reader);
+        });
+    EXPECT_TRUE(fed);
+    EXPECT_TRUE(header);
+    EXPECT_TRUE(pixels);
+    if (image.pixels) {
+      EXPECT_TRUE(Bytes(image.pixels, image.pixels + image.imageSize) ==
+                  sample.pixels);
+    }
+    releaseTargaPixels(image);
+    std::fclose(stream);
+  }
+  restoreHandler(saved);
+}
+
+}  // namespace
