@@ -231,7 +231,9 @@ TEST(Threads, OneContextWithoutCompressionClearsTheFlagForEveryThread) {
 
 // Runs `work` on a thread whose stack is `stackBytes`, above a guard of
 // 64 KiB, so that an overflow lands in the guard and ends the process
-// instead of writing over whatever lies below.
+// instead of writing over whatever lies below. A sanitizer's runtime
+// enlarges small thread stacks, so only a build without one shows an
+// overflow.
 void onSmallStack(std::size_t stackBytes, const std::function<void()>& work) {
   pthread_attr_t attributes;
   ASSERT_EQ(pthread_attr_init(&attributes), 0);
