@@ -15,12 +15,17 @@ void expectCheckerRecord(const TargaImage& image) {
 }
 
 void expectCheckerTexture() {
-  EXPECT_EQ(levelParameter(0, GL_TEXTURE_INTERNAL_FORMAT), GL_LUMINANCE4);
+  const bool core = coreProfileContext();
+  EXPECT_EQ(levelParameter(0, GL_TEXTURE_INTERNAL_FORMAT),
+            core ? GL_R8 : GL_LUMINANCE4);
+  if (core) {
+    EXPECT_EQ(textureSwizzle(), luminanceSwizzle);
+  }
   EXPECT_EQ(levelParameter(0, GL_TEXTURE_WIDTH), 128);
   EXPECT_EQ(levelParameter(0, GL_TEXTURE_HEIGHT), 128);
   EXPECT_EQ(definedLevels(), 1);
 
-  const Bytes texels = readTexels(0, GL_LUMINANCE);
+  const Bytes texels = readTexels(0, core ? GL_RED : GL_LUMINANCE);
   ASSERT_EQ(texels.size(), 16384u);
   for (const int white : {0, 15, 16383, 16 * 128 + 16})
     EXPECT_EQ(texels[white], 255) << "texel " << white;

@@ -12,6 +12,7 @@ void expectCheckerRecord(const TargaImage& image);
 
 // The bound texture: level 0 alone, GL_LUMINANCE4, 128 x 128, white (255)
 // and black (0) squares of 16 x 16 with white at both ends of the diagonal.
+// In a core-profile context: GL_R8 with the luminance swizzle instead.
 void expectCheckerTexture();
 
 #endif  // TGALOAD_TESTS_CHECKERBOARD_EXPECTATIONS_H

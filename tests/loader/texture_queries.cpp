@@ -15,6 +15,18 @@ int components(GLenum format) {
 
 }  // namespace
 
+bool coreProfileContext() {
+  GLint profile = 0;
+  glGetIntegerv(GL_CONTEXT_PROFILE_MASK, &profile);
+  return (profile & GL_CONTEXT_CORE_PROFILE_BIT) != 0;
+}
+
+std::array<GLint, 4> textureSwizzle() {
+  std::array<GLint, 4> swizzle = {};
+  glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle.data());
+  return swizzle;
+}
+
 GLint levelParameter(GLint level, GLenum name) {
   GLint value = 0;
   glGetTexLevelParameteriv(GL_TEXTURE_2D, level, name, &value);

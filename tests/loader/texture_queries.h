@@ -6,7 +6,24 @@
 
 #include <GL/gl.h>
 
+#include <array>
+
 #include "tga_writer.h"
+
+// True when the current context has the core profile, where the loader
+// stores greyscale as GL_R8 and reads it through the swizzle.
+bool coreProfileContext();
+
+// GL_TEXTURE_SWIZZLE_RGBA of the bound texture.
+std::array<GLint, 4> textureSwizzle();
+
+// The swizzles the loader sets in a core profile.
+constexpr std::array<GLint, 4> identitySwizzle = {GL_RED, GL_GREEN, GL_BLUE,
+                                                  GL_ALPHA};
+constexpr std::array<GLint, 4> luminanceSwizzle = {GL_RED, GL_RED, GL_RED,
+                                                   GL_ONE};
+constexpr std::array<GLint, 4> alphaSwizzle = {GL_ZERO, GL_ZERO, GL_ZERO,
+                                               GL_RED};
 
 // glGetTexLevelParameteriv of the bound texture.
 GLint levelParameter(GLint level, GLenum name);
@@ -15,8 +32,8 @@ GLint levelParameter(GLint level, GLenum name);
 int definedLevels();
 
 // Level `level` read back with glGetTexImage as unsigned bytes in `format`
-// (GL_RGB, GL_RGBA, GL_LUMINANCE or GL_ALPHA), rows tightly packed (the test
-// main sets GL_PACK_ALIGNMENT to 1).
+// (GL_RGB, GL_RGBA, GL_LUMINANCE or GL_ALPHA; GL_RED in a core profile), rows
+// tightly packed (the test main sets GL_PACK_ALIGNMENT to 1).
 Bytes readTexels(GLint level, GLenum format);
 
 // Generates a texture, binds it and puts a 1 x 1 GL_RGB8 marker at level 0,

@@ -71,9 +71,9 @@ const Display& sharedDisplay() {
   return display;
 }
 
-// A new context on the shared display, current on the calling thread; null
-// on failure.
-EGLContext makeContextCurrent() {
+// A new context of `profile` on the shared display, current on the calling
+// thread; null on failure.
+EGLContext makeContextCurrent(GlProfile profile) {
   const Display& display = sharedDisplay();
   if (!display.ready) {
     fail("setting up the display");
@@ -85,11 +85,23 @@ EGLContext makeContextCurrent() {
     return EGL_NO_CONTEXT;
   }
   // A compatibility profile: the loader uses luminance and alpha formats.
-  constexpr EGLint contextAttributes[] = {
+  constexpr EGLint compatibilityAttributes[] = {
       EGL_CONTEXT_OPENGL_PROFILE_MASK,
       EGL_CONTEXT_OPENGL_COMPATIBILITY_PROFILE_BIT, EGL_NONE};
-  EGLContext context = eglCreateContext(display.display, display.config,
-                                        EGL_NO_CONTEXT, contextAttributes);
+  // The core profile of the loader's other path, with debug output for the
+  // tests that fail on any error message.
+  constexpr EGLint coreAttributes[] = {EGL_CONTEXT_MAJOR_VERSION,
+                                       4,
+                                       EGL_CONTEXT_MINOR_VERSION,
+                                       5,
+                                       EGL_CONTEXT_OPENGL_PROFILE_MASK,
+                                       EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT,
+                                       EGL_CONTEXT_OPENGL_DEBUG,
+                                       EGL_TRUE,
+                                       EGL_NONE};
+  EGLContext context = eglCreateContext(
+      display.display, display.config, EGL_NO_CONTEXT,
+      profile == GlProfile::core ? coreAttributes : compatibilityAttributes);
   if (context == EGL_NO_CONTEXT) {
     fail("eglCreateContext");
     return EGL_NO_CONTEXT;
@@ -105,14 +117,14 @@ EGLContext makeContextCurrent() {
 
 }  // namespace
 
-bool makeHeadlessGlContextCurrent() {
+bool makeHeadlessGlContextCurrent(GlProfile profile) {
   if (made) return true;
-  made = makeContextCurrent() != EGL_NO_CONTEXT;
+  made = makeContextCurrent(profile) != EGL_NO_CONTEXT;
   return made;
 }
 
 bool makeThreadGlContextCurrent() {
-  threadContext = makeContextCurrent();
+  threadContext = makeContextCurrent(GlProfile::compatibility);
   return threadContext != EGL_NO_CONTEXT;
 }
 
@@ -122,4 +134,15 @@ void releaseThreadGlContext() {
   eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
   eglDestroyContext(display, threadContext);
   threadContext = EGL_NO_CONTEXT;
+}
+
+bool enableGlDebugMessages(GLDEBUGPROC callback, const void* userParam) {
+  const auto debugMessageCallback =
+      reinterpret_cast<PFNGLDEBUGMESSAGECALLBACKPROC>(
+          eglGetProcAddress("glDebugMessageCallback"));
+  if (!debugMessageCallback) return false;
+  glEnable(GL_DEBUG_OUTPUT);
+  glEnable(GL_DEBUG_OUTPUT_SYNCHRONOUS);
+  debugMessageCallback(callback, userParam);
+  return glIsEnabled(GL_DEBUG_OUTPUT_SYNCHRONOUS) == GL_TRUE;
 }

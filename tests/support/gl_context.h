@@ -1,15 +1,29 @@
 // A headless OpenGL context for tests: EGL on Mesa's surfaceless platform,
-// desktop OpenGL with the compatibility profile, current without a surface.
-// Needs no X server.
+// desktop OpenGL with the compatibility profile (or the core profile, for the
+// tests of that path), current without a surface. Needs no X server.
 
 #ifndef TGALOAD_TESTS_GL_CONTEXT_H
 #define TGALOAD_TESTS_GL_CONTEXT_H
 
+#include <GL/gl.h>
+
+// The kind of context a test executable runs in.
+enum class GlProfile {
+  compatibility,  // the default: luminance and alpha formats, GLU
+  core,           // OpenGL 4.5 core profile, with the debug flag
+};
+
 // Creates one context for the process and makes it current on the calling
-// thread; later calls return true at once. On failure prints the step that
-// failed on standard error and returns false. The context lives until the
-// process ends.
-bool makeHeadlessGlContextCurrent();
+// thread; later calls return true at once, whatever profile they ask for. On
+// failure prints the step that failed on standard error and returns false.
+// The context lives until the process ends.
+bool makeHeadlessGlContextCurrent(GlProfile profile = GlProfile::compatibility);
+
+// Turns on synchronous debug output (KHR_debug, core in 4.3) in the current
+// context: every message goes to `callback` on the thread of the call that
+// caused it, before that call returns. glDebugMessageCallback is found with
+// eglGetProcAddress. Returns false when the context has no debug output.
+bool enableGlDebugMessages(GLDEBUGPROC callback, const void* userParam);
 
 // Creates a context of the calling thread's own, on the same display, and
 // makes it current there: for tests that load on several threads at once.
