@@ -72,10 +72,11 @@
 //
 // OWNERSHIP OF PIXELS
 //
-// `pixels` is a heap buffer (malloc or calloc; free releases it) of exactly
-// `imageSize` bytes owned by the record. Every load and decode sets it to
-// null first without freeing what it held, so release a kept buffer
-// (releaseTargaPixels) before loading into the same record again.
+// `pixels` is a heap buffer (malloc or calloc; free releases it) holding
+// `imageSize` bytes, owned by the record. It is allocated a few bytes
+// longer, since GLU's mipmap scaling may read a pixel past the end. Every load
+// and decode sets it to null first without freeing what it held, so release a
+// kept buffer (releaseTargaPixels) before loading into the same record again.
 // releaseTargaPixels frees the buffer and sets `pixels` to null, so
 // releasing twice is harmless.
 //
@@ -271,9 +272,9 @@ TGALOAD_API void releaseTargaPixels(TargaImage& image);
 // ---------------------------------------------------------------------------
 // Pixel data reader
 
-// Returns a fresh zero-filled heap buffer of info.imageSize bytes (at least
-// one byte is allocated, so an empty image still gets a buffer), or null when
-// the allocation fails or imageSize is negative.
+// Returns a fresh zero-filled heap buffer of info.imageSize bytes and a few
+// more (so an empty image still gets a buffer), or null when the allocation
+// fails or imageSize is negative.
 TGALOAD_API std::uint8_t* allocateZeroed(TargaInfo info);
 
 // Allocates `pixels` and reads the pixel data from `file`, which stands at

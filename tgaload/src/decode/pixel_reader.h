@@ -12,6 +12,11 @@
 
 namespace tgaload_detail {
 
+// Every pixel buffer is allocated this many bytes longer than its image,
+// and an empty image still gets a buffer: GLU's mipmap scaling has been seen
+// to read one pixel past the end of the image it scales.
+constexpr std::size_t pixelSlackBytes = 4;
+
 // The buffer being filled: `size` bytes in the end, of which `capacity` are
 // allocated so far (all of them when the caller allocated the buffer).
 struct PixelBuffer {

@@ -76,17 +76,16 @@ TargaStatus decodeBody(ByteSource& source, TargaImage& image,
   // the data, and only then to the size of the expanded pixels.
   if (left >= 0) {
     buffer.data =
-        static_cast<std::uint8_t*>(std::malloc(outSize ? outSize : 1));
+        static_cast<std::uint8_t*>(std::malloc(outSize + pixelSlackBytes));
     if (!buffer.data) return TargaStatus::outOfMemory;
-    buffer.capacity = outSize;
+    buffer.capacity = outSize + pixelSlackBytes;
     adviseHugePages(buffer.data, outSize);
   }
   const PixelRead read = plan.runLength ? readRunLengthPixels(source, buffer)
                                         : readRawPixels(source, buffer);
   if (read != PixelRead::complete) return toStatus(read);
-  buffer.size = outSize;  // an empty image still gets a buffer
-  if (!reservePixels(buffer, outSize > 0 ? outSize : 1))
-    return TargaStatus::outOfMemory;
+  buffer.size = outSize + pixelSlackBytes;
+  if (!reservePixels(buffer, buffer.size)) return TargaStatus::outOfMemory;
 
   if (plan.expansion == Expansion::colourMap &&
       !expandIndices(buffer.data, pixels, plan.fileBytes, map))
@@ -118,7 +117,7 @@ TargaStatus decodeTarga(ByteSource& source, TargaImage& image, LoadFlags flags,
     return status;
   }
   image.bytesPerPixel = plan.outBytes;
-  image.imageSize = static_cast<std::int32_t>(buffer.size);
+  image.imageSize = static_cast<std::int32_t>(buffer.size - pixelSlackBytes);
   image.format = plan.format;
   image.pixels = buffer.data;
   return TargaStatus::ok;

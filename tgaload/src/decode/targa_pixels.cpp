@@ -278,9 +278,10 @@ PixelBuffer wholeBuffer(TargaImage& image) {
 
 std::uint8_t* allocateZeroed(TargaInfo info) {
   if (info.imageSize < 0) return nullptr;
-  // calloc(0) may return null; an empty image still deserves a buffer. A
-  // large buffer comes from fresh pages, already zero, with no second pass.
-  const std::size_t size = info.imageSize > 0 ? info.imageSize : 1;
+  // A large buffer comes from fresh pages, already zero, with no second
+  // pass.
+  const std::size_t size =
+      static_cast<std::size_t>(info.imageSize) + pixelSlackBytes;
   auto* buffer = static_cast<std::uint8_t*>(std::calloc(size, 1));
   if (buffer) adviseHugePages(buffer, size);
   return buffer;
