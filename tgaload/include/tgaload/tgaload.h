@@ -46,7 +46,8 @@
 //
 // A file that cannot be loaded prints one line on standard output,
 // "<message> - <path>", flushed at once, and the bound texture receives a
-// 128 x 128 GL_LUMINANCE4 checkerboard at level 0 only (with the default
+// 128 x 128 checkerboard at level 0 only (GL_LUMINANCE4; GL_R8 read as
+// luminance in a core-profile context; with the default
 // mipmapping minifying filter such a texture is incomplete and draws
 // untextured). The decode functions return the same refusal as a
 // TargaStatus instead, and print nothing. The messages:
@@ -163,10 +164,12 @@ constexpr LoadFlags LOAD_NO_UPLOAD = 0x00000010;
 constexpr LoadFlags LOAD_GREY_AS_ALPHA = 0x00000100;
 // A greyscale image gets the format GL_LUMINANCE; wins over the alpha flag.
 constexpr LoadFlags LOAD_GREY_AS_LUMINANCE = 0x00001000;
-// Upload level 0 only instead of a mipmap chain built by gluBuild2DMipmaps.
+// Upload level 0 only instead of a mipmap chain (built by gluBuild2DMipmaps,
+// or by glGenerateMipmap in a core-profile context).
 constexpr LoadFlags LOAD_NO_MIPMAPS = 0x00010000;
-// Internal formats of 4 bits a component: GL_RGB4, GL_RGBA4, GL_LUMINANCE4,
-// GL_ALPHA4.
+// Internal formats of 4 bits a component (greyscale stays GL_R8 in a core
+// profile, which has no 4-bit one-channel format): GL_RGB4, GL_RGBA4,
+// GL_LUMINANCE4, GL_ALPHA4.
 constexpr LoadFlags LOAD_FOUR_BIT_FORMATS = 0x00100000;
 // Generic compressed internal formats (GL_COMPRESSED_RGB_ARB and kin) while
 // compressionSupported holds; wins over LOAD_FOUR_BIT_FORMATS.
