@@ -247,7 +247,11 @@ bool ensureWritten(const BenchImage& image) {
 void printBenchImages() {
   if (written.empty()) return;
   std::printf("\nInput files (in %s):\n", folder.c_str());
-  for (const BenchImage& image : written) {
+  std::vector<BenchImage> all = comparisonImages();
+  all.push_back(skylineRaw24());
+  all.push_back(skylineRle32());
+  for (const BenchImage& image : all) {
+    if (!isWritten(image)) continue;
     std::printf("  %-16s %5d x %-5d %10lld bytes, %10lld decoded\n",
                 image.name.c_str(), image.width, image.height,
                 static_cast<long long>(fileBytes(image)),

@@ -59,7 +59,8 @@ bool isWritten(const BenchImage& image);
 // The size of a written file in bytes, or -1.
 std::int64_t fileBytes(const BenchImage& image);
 
-// Lists the files written so far with their sizes.
+// Lists the files written so far with their sizes, in the comparison's
+// order.
 void printBenchImages();
 
 // Removes the files and the folder.
