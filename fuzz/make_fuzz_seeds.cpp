@@ -153,12 +153,10 @@ std::vector<Seed> refusedSeeds() {
   // of the file: the file ends before its pixel data could begin.
   TgaFile claim = tgaImage(2, 8192, 4096, 32, {});
   claim.id = Bytes(255, 'i');
-  Bytes claimBytes = tgaBytes(claim);
-  claimBytes.resize(18 + 10);
 
   return {{"mapped_index_outside", tgaBytes(outsideMap)},
           {"rle32_truncated", tgaBytes(truncated)},
-          {"id_past_end", claimBytes}};
+          {"id_past_end", cut(tgaBytes(claim), 18 + 10)}};
 }
 
 }  // namespace

@@ -258,12 +258,12 @@ TEST(DecodeRecord, AHeaderCutShortFillsTheFieldsItHolds) {
   file.xOrigin = 0x090A;
   file.yOrigin = 0x0B0C;
   // 13 bytes: every field up to yOrigin, and one byte of the width.
-  Bytes cut = tgaBytes(file);
-  cut.resize(13);
+  const Bytes header = cut(tgaBytes(file), 13);
   const TargaImage marked = markedRecord();
-  for (const Printed& p : {decodeCapturingStdout(cut, 0, {}),
-                           decodeFileCapturingStdout(
-                               writeFixture("cut-header.tga", cut), 0, {})}) {
+  for (const Printed& p :
+       {decodeCapturingStdout(header, 0, {}),
+        decodeFileCapturingStdout(writeFixture("cut-header.tga", header), 0,
+                                  {})}) {
     EXPECT_EQ(p.result.status, TargaStatus::headerTooShort);
     EXPECT_STREQ(targaStatusMessage(p.result.status),
                  "File too short for a TGA header");

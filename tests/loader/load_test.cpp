@@ -108,11 +108,6 @@ RefusalCase refusal(std::string name, const TgaFile& file, LoadFlags flags,
           keptFrom(shown)};
 }
 
-Bytes cut(Bytes bytes, std::size_t length) {
-  bytes.resize(length);
-  return bytes;
-}
-
 std::vector<RefusalCase> refusalCases() {
   const Bytes bgr = {0x10, 0x20, 0x30};
 

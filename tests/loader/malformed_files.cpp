@@ -15,11 +15,6 @@ constexpr const char* badSize = "Invalid image size";
 constexpr const char* badType = "Unsupported image type";
 constexpr const char* lowGrey = "Greyscale depth below 8 bits";
 
-Bytes cut(Bytes bytes, std::size_t length) {
-  bytes.resize(length);
-  return bytes;
-}
-
 MalformedFile refused(std::string fault, Bytes bytes, LoadFlags flags,
                       const char* message) {
   return {std::move(fault), std::move(bytes), flags, message, 0, {}};

@@ -81,6 +81,11 @@ Bytes encodeRle(const Bytes& pixels, int bytesPerPixel, int width) {
   return out;
 }
 
+Bytes cut(Bytes bytes, std::size_t length) {
+  bytes.resize(length);
+  return bytes;
+}
+
 bool writeBytes(const std::string& path, const Bytes& bytes) {
   std::FILE* file = std::fopen(path.c_str(), "wb");
   if (!file) return false;

@@ -4,6 +4,7 @@
 #ifndef TGALOAD_TESTS_TGA_WRITER_H
 #define TGALOAD_TESTS_TGA_WRITER_H
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -41,6 +42,9 @@ Bytes tgaBytes(const TgaFile& file);
 // runs of two or more identical pixels become run packets, the rest raw
 // packets, none longer than 128 pixels and none crossing a row end.
 Bytes encodeRle(const Bytes& pixels, int bytesPerPixel, int width);
+
+// The first `length` bytes of `bytes`: a file cut short.
+Bytes cut(Bytes bytes, std::size_t length);
 
 // Writes `bytes` to `path`; returns false when the file cannot be written.
 bool writeBytes(const std::string& path, const Bytes& bytes);
