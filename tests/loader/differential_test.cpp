@@ -14,6 +14,7 @@
 #include <string>
 
 #include "fixture_files.h"
+#include "temporary_stream.h"
 #include "tgaload/tgaload.h"
 
 namespace {
@@ -200,10 +201,8 @@ TEST(Differential, LoadedPixelsAreThoseOfAStraightforwardDecode) {
 // stream is left right after the last packet the image needed.
 void expectReaderMatchesTheStraightforwardDecode(const Sample& s) {
   const Reference ref = decodeStraightforwardly(s);
-  std::FILE* file = std::tmpfile();
+  std::FILE* file = streamOf(s.data);
   ASSERT_NE(file, nullptr);
-  std::fwrite(s.data.data(), 1, s.data.size(), file);
-  std::rewind(file);
   TargaImage image{};
   image.imageType = s.imageType;
   image.bytesPerPixel = s.bytesPerPixel;

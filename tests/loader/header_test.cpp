@@ -9,17 +9,10 @@
 #include <cstdlib>
 
 #include "fixture_files.h"
+#include "temporary_stream.h"
 #include "tgaload/tgaload.h"
 
 namespace {
-
-// A stream holding `bytes`, at its start.
-std::FILE* streamOf(const Bytes& bytes) {
-  std::FILE* file = std::tmpfile();
-  if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), file);
-  std::rewind(file);
-  return file;
-}
 
 TEST(Header, ReadsEveryFieldLittleEndianAndLeavesFormatAndPixels) {
   TgaFile tga = tgaImage(2, 128, 64, 24, Bytes(16, 0));
@@ -78,8 +71,8 @@ TEST(Header, DerivesBytesPerPixelAndImageSize) {
       {"depth 32", 5, 3, 32, 4, 60},
       {"depth 4 takes no bytes", 5, 3, 4, 0, 0},
       {"negative width is -1", 0xFFFF, 2, 24, 3, -1},
-      {"two negative sides are -1, not a positive product", 0xFFFE, 0xFFFE,
-       24, 3, -1},
+      {"two negative sides are -1, not a positive product", 0xFFFE, 0xFFFE, 24,
+       3, -1},
       {"negative times largest side is -1, not a wrapped product", 0x8000,
        32767, 32, 4, -1},
       {"largest sides at one byte", 32767, 32767, 8, 1, 32767 * 32767},

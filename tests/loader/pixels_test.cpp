@@ -11,6 +11,7 @@
 
 #include "fixture_files.h"
 #include "stdout_capture.h"
+#include "temporary_stream.h"
 #include "tgaload/tgaload.h"
 
 namespace {
@@ -192,9 +193,8 @@ TEST(Pixels, RunLengthDecodingStoresNothingPastTheImage) {
     image.bytesPerPixel = 3;
     image.imageSize = 12;
     image.pixels = buffer.data();
-    std::FILE* file = std::tmpfile();
-    std::fwrite(c.packets.data(), 1, c.packets.size(), file);
-    std::rewind(file);
+    std::FILE* file = streamOf(c.packets);
+    ASSERT_NE(file, nullptr);
     EXPECT_TRUE(decodeRlePixels(image, file));
     EXPECT_EQ(std::ftell(file), c.bytesRead);
     EXPECT_EQ(Bytes(buffer.begin() + 12, buffer.end()), Bytes(12, 0xAA));

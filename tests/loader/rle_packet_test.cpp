@@ -13,18 +13,11 @@
 #include <vector>
 
 #include "stream_feeder.h"
+#include "temporary_stream.h"
 #include "tga_writer.h"
 #include "tgaload/tgaload.h"
 
 namespace {
-
-// A seekable stream holding `bytes`, at its start.
-std::FILE* streamOf(const Bytes& bytes) {
-  std::FILE* file = std::tmpfile();
-  if (file && !bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), file);
-  if (file) std::rewind(file);
-  return file;
-}
 
 // The record's pixels sit between two guards, so a store outside the image
 // on either side shows.
