@@ -7,10 +7,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
-#include <vector>
 
 #include "demo_window_session.h"
 #include "texture_demo.h"
+#include "texture_queries.h"
 
 namespace {
 
@@ -38,12 +38,6 @@ struct TextureCase {
   GLint internalFormat;
   QuadrantImage image;
 };
-
-GLint levelParameter(int level, GLenum parameter) {
-  GLint value = 0;
-  glGetTexLevelParameteriv(GL_TEXTURE_2D, level, parameter, &value);
-  return value;
-}
 
 TEST_F(StartedDemo, TexturesHoldTheImagesAsFourBitMipmapChains) {
   EXPECT_EQ(textureNames[0], 1001u);
@@ -77,10 +71,10 @@ TEST_F(StartedDemo, TexturesHoldTheImagesAsFourBitMipmapChains) {
     EXPECT_EQ(levelParameter(level + 1, GL_TEXTURE_WIDTH), 0);
 
     // Level 0 holds the image, bottom row first.
-    std::vector<GLubyte> texels(static_cast<std::size_t>(baseWidth) *
-                                baseHeight * 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+    const Bytes texels = readTexels(0, GL_RGBA);
+    ASSERT_EQ(texels.size(),
+              static_cast<std::size_t>(baseWidth) * baseHeight * 4);
     for (const float s : {0.25f, 0.75f}) {
       for (const float t : {0.25f, 0.75f}) {
         const int x = static_cast<int>(s * baseWidth);

@@ -33,7 +33,8 @@ int definedLevels();
 
 // Level `level` read back with glGetTexImage as unsigned bytes in `format`
 // (GL_RGB, GL_RGBA, GL_LUMINANCE or GL_ALPHA; GL_RED in a core profile), rows
-// tightly packed (the test main sets GL_PACK_ALIGNMENT to 1).
+// tightly packed: GL_PACK_ALIGNMENT must be 1 (the loader tests' main sets
+// it).
 Bytes readTexels(GLint level, GLenum format);
 
 // Generates a texture, binds it and puts a 1 x 1 GL_RGB8 marker at level 0,
