@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "checkerboard_expectations.h"
 #include "fixture_files.h"
+#include "load_expectations.h"
 #include "malformed_files.h"
 #include "stdout_capture.h"
 #include "texture_drawing.h"
@@ -306,24 +306,28 @@ Bytes checkerPixels() {
 TEST(CoreProfile, EveryRefusalLeavesTheCheckerboardDrawingInGrey) {
   // The malformed files the table refuses, and a missing file; the refusals
   // of load_test.cpp, which runs in this executable too, check the rest.
-  std::vector<std::string> paths = {fixturePath("absent.tga")};
+  struct Refusal {
+    std::string path;
+    LoadFlags flags;
+    std::string message;
+  };
+  std::vector<Refusal> refusals = {
+      {fixturePath("absent.tga"), 0, "File not found"}};
   int index = 0;
   for (const MalformedFile& c : malformedFiles()) {
     if (c.refusal)
-      paths.push_back(writeFixture(
-          "refused-in-core" + std::to_string(index++) + ".tga", c.bytes));
+      refusals.push_back(
+          {writeFixture("refused-in-core" + std::to_string(index++) + ".tga",
+                        c.bytes),
+           c.flags, c.refusal});
   }
-  for (const std::string& path : paths) {
-    SCOPED_TRACE(path);
+  for (const Refusal& r : refusals) {
+    SCOPED_TRACE(r.path);
     const GLuint texture = bindMarkerTexture();
     TargaImage image{};
-    beginStdoutCapture();
-    const int result = loadTargaImage(path.c_str(), image, 0);
-    endStdoutCapture();
+    const CapturedLoad load = loadCapturingStdout(r.path, image, r.flags);
     expectNoGlError("loadTargaImage");
-    EXPECT_EQ(result, 0);
-    expectCheckerRecord(image);
-    expectCheckerTexture();
+    expectRefusedWithCheckerboard(load, image, r.path, r.message);
     setTextureParameters(GL_NEAREST, GL_NEAREST, GL_MODULATE);
     expectDrawnAs(drawnTexels(), checkerPixels(), Reads::luminance, exact);
     glDeleteTextures(1, &texture);

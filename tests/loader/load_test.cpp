@@ -11,9 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "checkerboard_expectations.h"
 #include "fixture_files.h"
-#include "stdout_capture.h"
+#include "load_expectations.h"
 #include "texture_queries.h"
 #include "tgaload/tgaload.h"
 
@@ -34,7 +33,6 @@ struct KeptFields {
 
 constexpr KeptFields earlierFields = {0x61, 0x62, 0x63, 0x64,
                                       0x65, 0x66, 0x67, 0x68};
-constexpr std::uint32_t earlierFormat = 0xF00D;
 
 KeptFields keptFrom(const TgaFile& file) {
   return {static_cast<std::uint8_t>(file.id.size()),
@@ -154,22 +152,14 @@ TEST(Load, EveryRefusalReportsItsLineAndLeavesTheCheckerboard) {
     }
 
     const GLuint texture = bindMarkerTexture();
-    std::uint8_t notFromMalloc[4] = {};
-    TargaImage image{};
+    std::uint8_t notFromMalloc[4] = {};  // set aside, never freed, by the load
+    TargaImage image = recordWithEarlierValues(notFromMalloc);
     seed(image, earlierFields);
-    image.format = earlierFormat;
-    image.pixels = notFromMalloc;  // set aside, never freed, by the load
 
-    beginStdoutCapture();
-    const int result = loadTargaImage(path.c_str(), image, c.flags);
-    const std::string output = endStdoutCapture();
-
-    EXPECT_EQ(result, 0);
-    EXPECT_EQ(output, c.message + " - " + path + "\n");
-    expectCheckerRecord(image);
+    expectRefusedWithCheckerboard(loadCapturingStdout(path, image, c.flags),
+                                  image, path, c.message);
     EXPECT_EQ(image.format, earlierFormat);
     expectKept(image, c.kept);
-    expectCheckerTexture();
     glDeleteTextures(1, &texture);
   }
 }
@@ -214,16 +204,9 @@ TEST(Load, AcceptedImagesGetTheirFormatSilentlyAndLeaveTheTexture) {
         "accepted" + std::to_string(index++) + ".tga", tgaBytes(c.file));
     const GLuint texture = bindMarkerTexture();
     std::uint8_t notFromMalloc[4] = {};
-    TargaImage image{};
-    image.format = earlierFormat;
-    image.pixels = notFromMalloc;
+    TargaImage image = recordWithEarlierValues(notFromMalloc);
 
-    beginStdoutCapture();
-    const int result = loadTargaImage(path.c_str(), image, c.flags);
-    const std::string output = endStdoutCapture();
-
-    EXPECT_EQ(result, 1);
-    EXPECT_EQ(output, "");
+    expectLoadedSilently(loadCapturingStdout(path, image, c.flags));
     EXPECT_EQ(image.format, c.format);
     EXPECT_NE(image.pixels, nullptr);
     EXPECT_NE(image.pixels, notFromMalloc);

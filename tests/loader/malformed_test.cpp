@@ -10,16 +10,14 @@
 
 #include <string>
 
-#include "checkerboard_expectations.h"
 #include "fixture_files.h"
+#include "load_expectations.h"
 #include "malformed_files.h"
 #include "stdout_capture.h"
 #include "texture_queries.h"
 #include "tgaload/tgaload.h"
 
 namespace {
-
-constexpr std::uint32_t earlierFormat = 0xF00D;
 
 // Writes every file of the table to a fixture of its own and hands it, with
 // its path, to `check`, under a trace naming its fault.
@@ -33,15 +31,6 @@ void forEachMalformedFile(const Check& check) {
     ASSERT_FALSE(path.empty());
     check(c, path);
   }
-}
-
-// A record whose format and pixel pointer a refusal must leave alone or set
-// to null, `pixels` pointing at a buffer that no call may free.
-TargaImage recordWithEarlierValues(std::uint8_t* notFromMalloc) {
-  TargaImage image{};
-  image.format = earlierFormat;
-  image.pixels = notFromMalloc;
-  return image;
 }
 
 // A success: the whole image of the table, in a fresh buffer (released here).
@@ -61,19 +50,12 @@ TEST(Malformed, EveryFileLoadsWholeOrIsRefusedWithTheCheckerboard) {
     std::uint8_t notFromMalloc[4] = {};
     TargaImage image = recordWithEarlierValues(notFromMalloc);
 
-    beginStdoutCapture();
-    const int result = loadTargaImage(path.c_str(), image, c.flags);
-    const std::string output = endStdoutCapture();
-
+    const CapturedLoad load = loadCapturingStdout(path, image, c.flags);
     if (c.refusal) {
-      EXPECT_EQ(result, 0);
-      EXPECT_EQ(output, std::string(c.refusal) + " - " + path + "\n");
-      expectCheckerRecord(image);
+      expectRefusedWithCheckerboard(load, image, path, c.refusal);
       EXPECT_EQ(image.format, earlierFormat);
-      expectCheckerTexture();
     } else {
-      EXPECT_EQ(result, 1);
-      EXPECT_EQ(output, "");
+      expectLoadedSilently(load);
       EXPECT_TRUE(holdsMarker());
       expectWholeImage(c, image, notFromMalloc);
     }

@@ -11,9 +11,8 @@
 #include <cstdio>
 #include <string>
 
-#include "checkerboard_expectations.h"
 #include "fixture_files.h"
-#include "stdout_capture.h"
+#include "load_expectations.h"
 #include "texture_queries.h"
 #include "tgaload/tgaload.h"
 
@@ -29,14 +28,9 @@ namespace {
 // upload, far below the buffers the fixtures claim (1 GB and more).
 constexpr rlim_t headroom = 256 << 20;
 
-struct Outcome {
-  int result;
-  std::string output;
-};
-
 // Loads `path` with the address space capped at its current size plus the
 // headroom, then lifts the cap again.
-Outcome loadUnderCap(const std::string& path, TargaImage& image) {
+CapturedLoad loadUnderCap(const std::string& path, TargaImage& image) {
   rlimit saved{};
   getrlimit(RLIMIT_AS, &saved);
   long pages = 0;
@@ -48,11 +42,12 @@ Outcome loadUnderCap(const std::string& path, TargaImage& image) {
   capped.rlim_cur =
       static_cast<rlim_t>(pages) * sysconf(_SC_PAGESIZE) + headroom;
 
-  beginStdoutCapture();
-  setrlimit(RLIMIT_AS, &capped);
-  const int result = loadTargaImage(path.c_str(), image, 0);
-  setrlimit(RLIMIT_AS, &saved);
-  return {result, endStdoutCapture()};
+  return capturingStdout([&] {
+    setrlimit(RLIMIT_AS, &capped);
+    const int result = loadTargaImage(path.c_str(), image, 0);
+    setrlimit(RLIMIT_AS, &saved);
+    return result;
+  });
 }
 
 TEST(MemoryLimit, ARefusedPixelBufferIsReportedAsOutOfMemory) {
@@ -78,13 +73,10 @@ TEST(MemoryLimit, ARefusedPixelBufferIsReportedAsOutOfMemory) {
 
     const GLuint texture = bindMarkerTexture();
     TargaImage image{};
-    image.format = 0xF00D;
-    const Outcome outcome = loadUnderCap(path, image);
-    EXPECT_EQ(outcome.result, 0);
-    EXPECT_EQ(outcome.output, "Out of memory - " + path + "\n");
-    expectCheckerRecord(image);
-    EXPECT_EQ(image.format, 0xF00Du);
-    expectCheckerTexture();
+    image.format = earlierFormat;
+    expectRefusedWithCheckerboard(loadUnderCap(path, image), image, path,
+                                  "Out of memory");
+    EXPECT_EQ(image.format, earlierFormat);
     glDeleteTextures(1, &texture);
     unlink(path.c_str());
   }
@@ -119,10 +111,8 @@ TEST(MemoryLimit, SmallFilesClaimingHugeImagesAreRefusedBeforeAllocating) {
         writeFixture("claims" + std::to_string(index++) + ".tga", c.bytes);
     const GLuint texture = bindMarkerTexture();
     TargaImage image{};
-    const Outcome outcome = loadUnderCap(path, image);
-    EXPECT_EQ(outcome.result, 0);
-    EXPECT_EQ(outcome.output, "Pixel data ends early - " + path + "\n");
-    expectCheckerTexture();
+    expectRefusedWithCheckerboard(loadUnderCap(path, image), image, path,
+                                  "Pixel data ends early");
     glDeleteTextures(1, &texture);
   }
 }

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "fixture_files.h"
-#include "stdout_capture.h"
+#include "load_expectations.h"
 #include "temporary_stream.h"
 #include "tgaload/tgaload.h"
 
@@ -153,11 +153,7 @@ TEST(Pixels, LoadedBufferHoldsTheDecodedImage) {
     const std::string path = writeFixture(
         "decode" + std::to_string(index++) + ".tga", tgaBytes(c.file));
     TargaImage image{};
-    beginStdoutCapture();
-    const int result = loadTargaImage(path.c_str(), image, c.flags);
-    const std::string output = endStdoutCapture();
-    EXPECT_EQ(result, 1);
-    EXPECT_EQ(output, "");
+    expectLoadedSilently(loadCapturingStdout(path, image, c.flags));
     EXPECT_EQ(image.format, c.format);
     EXPECT_EQ(image.width, c.file.width);
     EXPECT_EQ(image.height, c.file.height);

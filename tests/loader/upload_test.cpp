@@ -11,6 +11,7 @@
 
 #include "checkerboard_expectations.h"
 #include "fixture_files.h"
+#include "load_expectations.h"
 #include "stdout_capture.h"
 #include "texture_queries.h"
 #include "tgaload/tgaload.h"
@@ -173,10 +174,8 @@ TEST(Upload, LoadTargaTextureUploadsAndReleasesAsTheFlagsSay) {
     SCOPED_TRACE(c.name);
     const GLuint texture = bindMarkerTexture();
     TargaImage image{};
-    beginStdoutCapture();
-    const int result = loadTargaTexture(file.path.c_str(), image, c.flags);
-    EXPECT_EQ(endStdoutCapture(), "");
-    EXPECT_EQ(result, 1);
+    expectLoadedSilently(capturingStdout(
+        [&] { return loadTargaTexture(file.path.c_str(), image, c.flags); }));
     EXPECT_EQ(image.format, static_cast<std::uint32_t>(GL_RGB));
     if (c.uploaded) {
       EXPECT_EQ(levelParameter(0, GL_TEXTURE_INTERNAL_FORMAT), GL_RGB);
@@ -201,13 +200,12 @@ TEST(Upload, LoadTargaTextureOfAMissingFileReturnsZeroWithTheCheckerboard) {
   const std::string path = fixturePath("absent.tga");
   const GLuint texture = bindMarkerTexture();
   TargaImage image{};
-  beginStdoutCapture();
-  const int result = loadTargaTexture(path.c_str(), image,
-                                      LOAD_NO_UPLOAD | LOAD_FREE_PIXELS | four);
-  EXPECT_EQ(endStdoutCapture(), "File not found - " + path + "\n");
-  EXPECT_EQ(result, 0);
-  expectCheckerRecord(image);
-  expectCheckerTexture();
+  const auto load = [&] {
+    return loadTargaTexture(path.c_str(), image,
+                            LOAD_NO_UPLOAD | LOAD_FREE_PIXELS | four);
+  };
+  expectRefusedWithCheckerboard(capturingStdout(load), image, path,
+                                "File not found");
   glDeleteTextures(1, &texture);
 }
 
