@@ -156,6 +156,22 @@ std::vector<MalformedFile> malformedFiles() {
                 return file;
               }(),
               0, early),
+      refused("an ID field running past the end, 16384 x 16384 run-length",
+              [] {
+                TgaFile file = tgaImage(10, 16384, 16384, 24, {});
+                file.id = Bytes(200, 'I');
+                return cut(tgaBytes(file), 18 + 2);  // 2 of its 200 bytes
+              }(),
+              0, early),
+      refused("a colour map running past the end, 16384 x 16384",
+              [] {
+                TgaFile file = tgaImage(2, 16384, 16384, 24, {1, 2});
+                file.colorMapType = 1;  // 100 entries of 3 bytes, not there
+                file.colorMapLength = 100;
+                file.colorMapEntrySize = 24;
+                return file;
+              }(),
+              0, early),
       refused("an ID field and a colour map past the end, 16384 x 16384",
               [] {
                 TgaFile file = tgaImage(2, 16384, 16384, 24, {});

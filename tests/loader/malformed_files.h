@@ -1,6 +1,7 @@
 // Hand-built malformed TGA files, each with the fault it carries and the
 // outcome a load must have: a whole success with the given pixels, or a
-// refusal with the given message. The malformed-file test checks them; the
+// refusal with the given message. The malformed-file test checks them all;
+// the memory-limit test loads those that claim huge images under a cap; the
 // fuzzer takes them as seeds.
 
 #ifndef TGALOAD_TESTS_MALFORMED_FILES_H

@@ -8,11 +8,14 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "fixture_files.h"
 #include "load_expectations.h"
+#include "malformed_files.h"
 #include "texture_queries.h"
 #include "tgaload/tgaload.h"
 
@@ -25,12 +28,13 @@ extern "C" const char* __asan_default_options() {
 namespace {
 
 // Room above the current address-space size: ample for the checkerboard's
-// upload, far below the buffers the fixtures claim (1 GB and more).
+// upload, far below the buffers the files claim (768 MB and more).
 constexpr rlim_t headroom = 256 << 20;
 
-// Loads `path` with the address space capped at its current size plus the
-// headroom, then lifts the cap again.
-CapturedLoad loadUnderCap(const std::string& path, TargaImage& image) {
+// Loads `path` with `flags` and the address space capped at its current size
+// plus the headroom, then lifts the cap again.
+CapturedLoad loadUnderCap(const std::string& path, TargaImage& image,
+                          LoadFlags flags) {
   rlimit saved{};
   getrlimit(RLIMIT_AS, &saved);
   long pages = 0;
@@ -44,7 +48,7 @@ CapturedLoad loadUnderCap(const std::string& path, TargaImage& image) {
 
   return capturingStdout([&] {
     setrlimit(RLIMIT_AS, &capped);
-    const int result = loadTargaImage(path.c_str(), image, 0);
+    const int result = loadTargaImage(path.c_str(), image, flags);
     setrlimit(RLIMIT_AS, &saved);
     return result;
   });
@@ -74,7 +78,7 @@ TEST(MemoryLimit, ARefusedPixelBufferIsReportedAsOutOfMemory) {
     const GLuint texture = bindMarkerTexture();
     TargaImage image{};
     image.format = earlierFormat;
-    expectRefusedWithCheckerboard(loadUnderCap(path, image), image, path,
+    expectRefusedWithCheckerboard(loadUnderCap(path, image, 0), image, path,
                                   "Out of memory");
     EXPECT_EQ(image.format, earlierFormat);
     glDeleteTextures(1, &texture);
@@ -82,37 +86,35 @@ TEST(MemoryLimit, ARefusedPixelBufferIsReportedAsOutOfMemory) {
   }
 }
 
+// The bytes of the image a file's header claims, width x height x bytes per
+// pixel; 0 for a file too short to hold the sides and the depth.
+std::int64_t claimedBytes(const Bytes& file) {
+  if (file.size() < 17) return 0;
+  const int width = file[12] | file[13] << 8;
+  const int height = file[14] | file[15] << 8;
+  return std::int64_t{width} * height * (file[16] / 8);
+}
+
 TEST(MemoryLimit, SmallFilesClaimingHugeImagesAreRefusedBeforeAllocating) {
-  struct Case {
-    const char* name;
-    Bytes bytes;
-  };
-  TgaFile mapPastTheEnd = tgaImage(2, 16384, 16384, 24, {1, 2});
-  mapPastTheEnd.colorMapType = 1;  // 100 entries of 3 bytes, not there
-  mapPastTheEnd.colorMapLength = 100;
-  mapPastTheEnd.colorMapEntrySize = 24;
-  TgaFile idPastTheEnd = tgaImage(10, 16384, 16384, 24, {});
-  idPastTheEnd.id = Bytes(200, 'I');
-  Bytes idCut = tgaBytes(idPastTheEnd);
-  idCut.resize(18 + 2);  // 2 of the ID field's 200 bytes
-  const Case cases[] = {
-      {"raw, 1 GB claimed by 20 bytes",
-       tgaBytes(tgaImage(2, 16384, 16384, 32, {1, 2}))},
-      {"run-length, 1 GB claimed by 20 bytes",
-       tgaBytes(tgaImage(10, 16384, 16384, 32, {0xFF, 2}))},
-      {"a colour map running past the end of the file",
-       tgaBytes(mapPastTheEnd)},
-      {"an ID field running past the end of the file", idCut},
-  };
+  // The malformed files refused for want of data whose header claims more
+  // than the headroom: a buffer asked for before the check would be refused
+  // by the cap first, and reported as "Out of memory".
+  std::vector<MalformedFile> claims;
+  for (const MalformedFile& c : malformedFiles()) {
+    if (c.refusal && std::string(c.refusal) == "Pixel data ends early" &&
+        claimedBytes(c.bytes) > static_cast<std::int64_t>(headroom))
+      claims.push_back(c);
+  }
+  ASSERT_FALSE(claims.empty());
   int index = 0;
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
+  for (const MalformedFile& c : claims) {
+    SCOPED_TRACE(c.fault);
     const std::string path =
         writeFixture("claims" + std::to_string(index++) + ".tga", c.bytes);
     const GLuint texture = bindMarkerTexture();
     TargaImage image{};
-    expectRefusedWithCheckerboard(loadUnderCap(path, image), image, path,
-                                  "Pixel data ends early");
+    expectRefusedWithCheckerboard(loadUnderCap(path, image, c.flags), image,
+                                  path, c.refusal);
     glDeleteTextures(1, &texture);
   }
 }
