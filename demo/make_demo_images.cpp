@@ -221,26 +221,19 @@ Bytes mosaicPixels() {
   return pixels;
 }
 
-bool writeSunset(const std::string& path) {
-  TgaFile file;
-  file.imageType = 2;
-  file.width = sunsetSide;
-  file.height = sunsetSide;
-  file.pixelDepth = 24;
+// The sunset as a file: type 2, true colour, uncompressed.
+TgaFile sunset() {
+  TgaFile file = tgaImage(2, sunsetSide, sunsetSide, 24, sunsetPixels());
   file.imageDescriptor = descriptorRgb;
-  file.pixelData = sunsetPixels();
-  return writeBytes(path, tgaBytes(file));
+  return file;
 }
 
-bool writeMosaic(const std::string& path) {
-  TgaFile file;
-  file.imageType = 10;
-  file.width = mosaicWidth;
-  file.height = mosaicHeight;
-  file.pixelDepth = 32;
+// The mosaic as a file: type 10, true colour, run-length encoded.
+TgaFile mosaic() {
+  TgaFile file = tgaImage(10, mosaicWidth, mosaicHeight, 32,
+                          encodeRle(mosaicPixels(), 4, mosaicWidth));
   file.imageDescriptor = descriptorRgba;
-  file.pixelData = encodeRle(mosaicPixels(), 4, mosaicWidth);
-  return writeBytes(path, tgaBytes(file));
+  return file;
 }
 
 }  // namespace
@@ -253,12 +246,12 @@ int main(int argc, char** argv) {
   const std::string directory = argv[1];
   struct Output {
     const char* name;
-    bool (*write)(const std::string& path);
+    TgaFile (*image)();
   };
-  constexpr Output outputs[] = {{"Orvane1.tga", writeSunset},
-                                {"vozevi2.tga", writeMosaic}};
-  for (const auto& [name, write] : outputs) {
-    if (!write(directory + "/" + name)) {
+  constexpr Output outputs[] = {{"Orvane1.tga", sunset},
+                                {"vozevi2.tga", mosaic}};
+  for (const auto& [name, image] : outputs) {
+    if (!writeBytes(directory + "/" + name, tgaBytes(image()))) {
       std::fprintf(stderr, "make-demo-images: cannot write %s/%s\n",
                    directory.c_str(), name);
       return 1;
