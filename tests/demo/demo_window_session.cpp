@@ -41,22 +41,14 @@ Bytes quadrantPixels(const QuadrantImage& image, int width, int height,
 }
 
 bool writeFixtureImages() {
-  TgaFile first;
-  first.imageType = 2;
-  first.width = firstWidth;
-  first.height = firstHeight;
-  first.pixelDepth = 24;
-  first.pixelData = quadrantPixels(firstImage, firstWidth, firstHeight, 3);
-
-  TgaFile second;
-  second.imageType = 10;
-  second.width = secondWidth;
-  second.height = secondHeight;
-  second.pixelDepth = 32;
-  second.imageDescriptor = 8;
-  second.pixelData =
+  const TgaFile first =
+      tgaImage(2, firstWidth, firstHeight, 24,
+               quadrantPixels(firstImage, firstWidth, firstHeight, 3));
+  TgaFile second = tgaImage(
+      10, secondWidth, secondHeight, 32,
       encodeRle(quadrantPixels(secondImage, secondWidth, secondHeight, 4), 4,
-                secondWidth);
+                secondWidth));
+  second.imageDescriptor = 8;  // eight bits of alpha
 
   return writeBytes("Orvane1.tga", tgaBytes(first)) &&
          writeBytes("vozevi2.tga", tgaBytes(second));

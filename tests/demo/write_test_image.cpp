@@ -27,30 +27,21 @@ bool parseColour(const char* text, std::uint8_t rgb[3]) {
 }
 
 TgaFile colourImage(const std::uint8_t rgb[3], bool runLength) {
-  TgaFile file;
-  file.width = side;
-  file.height = side;
-  file.imageType = runLength ? 10 : 2;
-  file.pixelDepth = runLength ? 32 : 24;
-  file.imageDescriptor = runLength ? 8 : 0;
   const int bytesPerPixel = runLength ? 4 : 3;
   Bytes pixels;
   for (int i = 0; i < side * side; ++i) {
     pixels.insert(pixels.end(), {rgb[2], rgb[1], rgb[0]});
     if (runLength) pixels.push_back(255);
   }
-  file.pixelData = runLength ? encodeRle(pixels, bytesPerPixel, side) : pixels;
+  TgaFile file = runLength ? tgaImage(10, side, side, 32,
+                                      encodeRle(pixels, bytesPerPixel, side))
+                           : tgaImage(2, side, side, 24, pixels);
+  file.imageDescriptor = runLength ? 8 : 0;  // the alpha bits at 32 bits
   return file;
 }
 
 TgaFile greyImage() {
-  TgaFile file;
-  file.width = side;
-  file.height = side;
-  file.imageType = 3;
-  file.pixelDepth = 8;
-  file.pixelData.assign(side * side, 128);
-  return file;
+  return tgaImage(3, side, side, 8, Bytes(side * side, 128));
 }
 
 }  // namespace
