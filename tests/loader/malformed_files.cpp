@@ -44,12 +44,28 @@ MalformedFile mapEntriesOf(std::uint8_t entryBits) {
                file, 0, GL_RGB, {3, 2, 1, 6, 5, 4});
 }
 
+// `file` with an ID field of `idLength` bytes, cut `kept` bytes into it.
+Bytes idCutShort(TgaFile file, std::size_t idLength, std::size_t kept) {
+  file.id = Bytes(idLength, 'I');
+  return cut(tgaBytes(file), 18 + kept);
+}
+
+// `file` claiming a colour map of 100 entries of 3 bytes that it does not
+// hold.
+TgaFile withMissingColourMap(TgaFile file) {
+  file.colorMapType = 1;
+  file.colorMapLength = 100;
+  file.colorMapEntrySize = 24;
+  return file;
+}
+
 }  // namespace
 
 std::vector<MalformedFile> malformedFiles() {
   const TgaFile rgb2x2 = tgaImage(2, 2, 2, 24, Bytes(12, 9));
 
-  std::vector<MalformedFile> files = {
+  std::vector<MalformedFile> files;
+  files = {
       // Shorter than the 18-byte header.
       refused("a single byte", Bytes{0}, 0, tooShort),
       refused("a header cut inside its width field", cut(tgaBytes(rgb2x2), 13),
@@ -57,11 +73,12 @@ std::vector<MalformedFile> malformedFiles() {
 
       // A whole header and nothing after it.
       refused("no pixel data, raw", tgaImage(2, 2, 2, 32, {}), 0, early),
-      refused("no pixel data, run-length", tgaImage(10, 2, 2, 24, {}), 0, early),
+      refused("no pixel data, run-length", tgaImage(10, 2, 2, 24, {}), 0,
+              early),
 
       // Pixel data that ends before the image is full.
-      refused("raw data ending inside a pixel", tgaImage(2, 2, 2, 24, Bytes(11, 7)),
-              0, early),
+      refused("raw data ending inside a pixel",
+              tgaImage(2, 2, 2, 24, Bytes(11, 7)), 0, early),
       refused("raw data ending one pixel short",
               tgaImage(2, 2, 2, 32, Bytes(12, 7)), 0, early),
       refused("raw greyscale one byte short", tgaImage(3, 3, 3, 8, Bytes(8, 7)),
@@ -71,8 +88,8 @@ std::vector<MalformedFile> malformedFiles() {
               tgaImage(10, 4, 1, 24, {0x81, 1, 2, 3, 0x81, 1, 2}), 0, early),
       // A raw packet of 4 pixels with 3 2/3 pixels of data.
       refused("a raw packet ending inside a pixel",
-              tgaImage(10, 4, 1, 24, {0x03, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}), 0,
-              early),
+              tgaImage(10, 4, 1, 24, {0x03, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}),
+              0, early),
       // A run of 2 of the 4 pixels, then nothing.
       refused("run-length data ending between packets",
               tgaImage(10, 4, 1, 32, {0x81, 1, 2, 3, 4}), 0, early),
@@ -92,14 +109,14 @@ std::vector<MalformedFile> malformedFiles() {
       refused("a negative height, run-length",
               tgaImage(10, 2, minus1, 24, {0x81, 1, 2, 3}), 0, badSize),
       // -2 x -3 x 3 is a positive 18.
-      refused("both sides negative", tgaImage(2, 0xFFFE, 0xFFFD, 24, Bytes(18, 0)),
-              0, badSize),
-      refused("a negative greyscale width", tgaImage(3, 0xFFFB, 1, 8, Bytes(5, 0)),
-              luminance, badSize),
+      refused("both sides negative",
+              tgaImage(2, 0xFFFE, 0xFFFD, 24, Bytes(18, 0)), 0, badSize),
+      refused("a negative greyscale width",
+              tgaImage(3, 0xFFFB, 1, 8, Bytes(5, 0)), luminance, badSize),
 
       // Empty images: nothing to read, whatever follows the header.
-      loads("zero width, bytes after the header", tgaImage(2, 0, 5, 24, {1, 2, 3}),
-            0, GL_RGB, {}),
+      loads("zero width, bytes after the header",
+            tgaImage(2, 0, 5, 24, {1, 2, 3}), 0, GL_RGB, {}),
       loads("zero height, run-length, a packet after the header",
             tgaImage(10, 7, 0, 32, {0xFF, 1, 2, 3, 4}), 0, GL_RGBA, {}),
       loads("zero width and height, greyscale", tgaImage(3, 0, 0, 8, {}),
@@ -130,9 +147,9 @@ std::vector<MalformedFile> malformedFiles() {
             tgaImage(10, 2, 1, 24, {0x7F, 1, 2, 3, 4, 5, 6}), 0, GL_RGB,
             {3, 2, 1, 6, 5, 4}),
       loads("a raw packet of 4 with all its pixels into a 2-pixel image",
-            tgaImage(10, 2, 1, 32,
-                  {0x03, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15,
-                   16}),
+            tgaImage(
+                10, 2, 1, 32,
+                {0x03, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}),
             0, GL_RGBA, {3, 2, 1, 4, 7, 6, 5, 8}),
       // A raw packet of 2, then a run of 6 with room for 1.
       loads("a greyscale run past the image",
@@ -141,46 +158,25 @@ std::vector<MalformedFile> malformedFiles() {
 
       // Fields before the pixel data that run past the end of the file.
       refused("an ID field running past the end of the file",
-              [] {
-                TgaFile file = tgaImage(2, 2, 1, 24, Bytes(6, 1));
-                file.id = Bytes(40, 'I');
-                return cut(tgaBytes(file), 18 + 10);
-              }(),
-              0, early),
+              idCutShort(tgaImage(2, 2, 1, 24, Bytes(6, 1)), 40, 10), 0, early),
       refused("a colour map running past the end of the file",
-              [] {
-                TgaFile file = tgaImage(2, 2, 1, 24, Bytes(6, 1));
-                file.colorMapType = 1;  // 100 entries of 3 bytes, not there
-                file.colorMapLength = 100;
-                file.colorMapEntrySize = 24;
-                return file;
-              }(),
-              0, early),
+              withMissingColourMap(tgaImage(2, 2, 1, 24, Bytes(6, 1))), 0,
+              early),
       refused("an ID field running past the end, 16384 x 16384 run-length",
-              [] {
-                TgaFile file = tgaImage(10, 16384, 16384, 24, {});
-                file.id = Bytes(200, 'I');
-                return cut(tgaBytes(file), 18 + 2);  // 2 of its 200 bytes
-              }(),
-              0, early),
+              idCutShort(tgaImage(10, 16384, 16384, 24, {}), 200, 2), 0, early),
       refused("a colour map running past the end, 16384 x 16384",
-              [] {
-                TgaFile file = tgaImage(2, 16384, 16384, 24, {1, 2});
-                file.colorMapType = 1;  // 100 entries of 3 bytes, not there
-                file.colorMapLength = 100;
-                file.colorMapEntrySize = 24;
-                return file;
-              }(),
-              0, early),
-      refused("an ID field and a colour map past the end, 16384 x 16384",
-              [] {
-                TgaFile file = tgaImage(2, 16384, 16384, 24, {});
-                file.id = Bytes(2, 'I');
-                file.colorMapType = 1;
-                file.colorMapLength = 100;
-                return file;
-              }(),
-              0, early),
+              withMissingColourMap(tgaImage(2, 16384, 16384, 24, {1, 2})), 0,
+              early),
+      refused(
+          "an ID field and a colour map past the end, 16384 x 16384",
+          [] {
+            TgaFile file = tgaImage(2, 16384, 16384, 24, {});
+            file.id = Bytes(2, 'I');
+            file.colorMapType = 1;
+            file.colorMapLength = 100;
+            return file;
+          }(),
+          0, early),
 
       // A colour-map length with a map type other than 1: no map to pass
       // over, so the pixels follow the header at once.
@@ -197,10 +193,10 @@ std::vector<MalformedFile> malformedFiles() {
       // Greyscale below 8 bits a pixel, which would take no bytes.
       refused("greyscale at 4 bits", tgaImage(3, 2, 1, 4, {1, 2}), luminance,
               lowGrey),
-      refused("run-length greyscale at 7 bits", tgaImage(11, 2, 1, 7, {0x81, 1}),
-              alpha, lowGrey),
-      refused("greyscale at 0 bits", tgaImage(3, 2, 1, 0, {}), luminance | alpha,
-              lowGrey),
+      refused("run-length greyscale at 7 bits",
+              tgaImage(11, 2, 1, 7, {0x81, 1}), alpha, lowGrey),
+      refused("greyscale at 0 bits", tgaImage(3, 2, 1, 0, {}),
+              luminance | alpha, lowGrey),
 
       // Image types no TGA reader here knows.
       refused("image type 0", tgaImage(0, 2, 1, 24, Bytes(6, 0)), 0, badType),
@@ -210,21 +206,22 @@ std::vector<MalformedFile> malformedFiles() {
       refused("image type 12", tgaImage(12, 2, 1, 8, Bytes(2, 0)), luminance,
               badType),
       refused("image type 32", tgaImage(32, 2, 1, 24, Bytes(6, 0)), 0, badType),
-      refused("image type 255", tgaImage(255, 2, 1, 24, Bytes(6, 0)), 0, badType),
+      refused("image type 255", tgaImage(255, 2, 1, 24, Bytes(6, 0)), 0,
+              badType),
 
       // Random bytes after a valid header.
       loads("random raw pixels",
-            tgaImage(2, 2, 1, 24, {0x9C, 0x3F, 0xE1, 0x07, 0xB2, 0x5D}), 0, GL_RGB,
-            {0xE1, 0x3F, 0x9C, 0x5D, 0xB2, 0x07}),
+            tgaImage(2, 2, 1, 24, {0x9C, 0x3F, 0xE1, 0x07, 0xB2, 0x5D}), 0,
+            GL_RGB, {0xE1, 0x3F, 0x9C, 0x5D, 0xB2, 0x07}),
       loads("random bytes after the pixel data",
             tgaImage(2, 1, 1, 32,
-                  {0x41, 0xD2, 0x6B, 0x0F, 0xC8, 0x33, 0x9E, 0x71, 0x05, 0xAA,
-                   0x5C, 0xE7}),
+                     {0x41, 0xD2, 0x6B, 0x0F, 0xC8, 0x33, 0x9E, 0x71, 0x05,
+                      0xAA, 0x5C, 0xE7}),
             0, GL_RGBA, {0x6B, 0xD2, 0x41, 0x0F}),
       // 0xC3 is a run of 68: it fills the 3 pixels; the rest is never read.
       loads("random run-length bytes that fill the image",
-            tgaImage(10, 3, 1, 24, {0xC3, 0x9A, 0x11, 0x5E, 0x77, 0x01, 0xF4}), 0,
-            GL_RGB, {0x5E, 0x11, 0x9A, 0x5E, 0x11, 0x9A, 0x5E, 0x11, 0x9A}),
+            tgaImage(10, 3, 1, 24, {0xC3, 0x9A, 0x11, 0x5E, 0x77, 0x01, 0xF4}),
+            0, GL_RGB, {0x5E, 0x11, 0x9A, 0x5E, 0x11, 0x9A, 0x5E, 0x11, 0x9A}),
       // 0x37 is a raw packet of 56 pixels with one pixel of data after it.
       refused("random run-length bytes that end early",
               tgaImage(10, 4, 4, 32, {0x37, 0xA4, 0x19, 0xF0, 0x62, 0x8B}), 0,
