@@ -7,9 +7,9 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <string>
 
+#include "address_space_cap.h"
 #include "decode_results.h"
 #include "fixture_files.h"
 #include "stdout_capture.h"
@@ -39,28 +39,18 @@ struct Outcome {
   std::string output;
 };
 
-// Decodes `bytes` from memory and from a file with the address space capped
-// at its current size plus the headroom, then lifts the cap again.
+// Decodes `bytes` from memory and from a file under a cap of the headroom
+// on the address space.
 Outcome decodeUnderCap(const Bytes& bytes, const TargaDecodeOptions& options) {
   const std::string path = writeFixture("claims.tga", bytes);
-  rlimit saved{};
-  getrlimit(RLIMIT_AS, &saved);
-  long pages = 0;
-  std::FILE* statm = std::fopen("/proc/self/statm", "r");
-  const bool measured = statm && std::fscanf(statm, "%ld", &pages) == 1;
-  if (statm) std::fclose(statm);
-  EXPECT_TRUE(measured) << "cannot read /proc/self/statm";
-  rlimit capped = saved;
-  capped.rlim_cur =
-      static_cast<rlim_t>(pages) * sysconf(_SC_PAGESIZE) + headroom;
-
+  Outcome outcome{};
   beginStdoutCapture();
-  setrlimit(RLIMIT_AS, &capped);
-  Outcome outcome{decodeFromMemory(bytes, 0, options),
-                  decodeFromFile(path, 0, options),
-                  {}};
-  setrlimit(RLIMIT_AS, &saved);
+  const bool capped = underAddressSpaceCap(headroom, [&] {
+    outcome.fromMemory = decodeFromMemory(bytes, 0, options);
+    outcome.fromFile = decodeFromFile(path, 0, options);
+  });
   outcome.output = endStdoutCapture();
+  EXPECT_TRUE(capped) << "cannot read /proc/self/statm";
   unlink(path.c_str());
   return outcome;
 }

@@ -24,6 +24,7 @@
 #include <thread>
 #include <vector>
 
+#include "address_space_cap.h"
 #include "fixture_files.h"
 #include "sample_images.h"
 #include "stream_feeder.h"
@@ -196,25 +197,6 @@ TEST(HostileStreams, AFileThatReportsNoSizeYetHoldsDataLoadsWhole) {
     }
     endProcFile(file);
   }
-}
-
-// Runs `call` with the address space capped at its current size plus
-// `headroom`, then lifts the cap; false when the size cannot be read.
-bool underAddressSpaceCap(rlim_t headroom, const std::function<void()>& call) {
-  long pages = 0;
-  std::FILE* statm = std::fopen("/proc/self/statm", "r");
-  const bool measured = statm && std::fscanf(statm, "%ld", &pages) == 1;
-  if (statm) std::fclose(statm);
-  if (!measured) return false;
-  rlimit saved{};
-  getrlimit(RLIMIT_AS, &saved);
-  rlimit capped = saved;
-  capped.rlim_cur =
-      static_cast<rlim_t>(pages) * sysconf(_SC_PAGESIZE) + headroom;
-  setrlimit(RLIMIT_AS, &capped);
-  call();
-  setrlimit(RLIMIT_AS, &saved);
-  return true;
 }
 
 TEST(HostileStreams, APipeWhoseHeaderClaimsGigabytesIsRefusedWithoutThem) {

@@ -9,10 +9,10 @@
 #include <unistd.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "address_space_cap.h"
 #include "fixture_files.h"
 #include "load_expectations.h"
 #include "malformed_files.h"
@@ -31,27 +31,19 @@ namespace {
 // upload, far below the buffers the files claim (768 MB and more).
 constexpr rlim_t headroom = 256 << 20;
 
-// Loads `path` with `flags` and the address space capped at its current size
-// plus the headroom, then lifts the cap again.
+// Loads `path` with `flags` under a cap of the headroom on the address
+// space.
 CapturedLoad loadUnderCap(const std::string& path, TargaImage& image,
                           LoadFlags flags) {
-  rlimit saved{};
-  getrlimit(RLIMIT_AS, &saved);
-  long pages = 0;
-  std::FILE* statm = std::fopen("/proc/self/statm", "r");
-  const bool measured = statm && std::fscanf(statm, "%ld", &pages) == 1;
-  if (statm) std::fclose(statm);
-  if (!measured) return {-1, "cannot read /proc/self/statm"};
-  rlimit capped = saved;
-  capped.rlim_cur =
-      static_cast<rlim_t>(pages) * sysconf(_SC_PAGESIZE) + headroom;
-
-  return capturingStdout([&] {
-    setrlimit(RLIMIT_AS, &capped);
-    const int result = loadTargaImage(path.c_str(), image, flags);
-    setrlimit(RLIMIT_AS, &saved);
+  bool capped = false;
+  const CapturedLoad load = capturingStdout([&] {
+    int result = -1;
+    capped = underAddressSpaceCap(
+        headroom, [&] { result = loadTargaImage(path.c_str(), image, flags); });
     return result;
   });
+  EXPECT_TRUE(capped) << "cannot read /proc/self/statm";
+  return load;
 }
 
 TEST(MemoryLimit, ARefusedPixelBufferIsReportedAsOutOfMemory) {
