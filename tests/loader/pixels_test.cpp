@@ -31,13 +31,6 @@ Bytes repeat(const Bytes& pixel, int times) {
   return out;
 }
 
-Bytes concat(std::initializer_list<Bytes> parts) {
-  Bytes out;
-  for (const Bytes& part : parts)
-    out.insert(out.end(), part.begin(), part.end());
-  return out;
-}
-
 // 128 distinct pixels of 3 bytes: file order and loaded order.
 Bytes distinctBgr() {
   Bytes out;

@@ -290,13 +290,6 @@ Bytes rest(std::FILE* file) {
   return out;
 }
 
-Bytes concat(std::initializer_list<Bytes> parts) {
-  Bytes out;
-  for (const Bytes& part : parts)
-    out.insert(out.end(), part.begin(), part.end());
-  return out;
-}
-
 TEST(RlePacket, DecodingAPipeLeavesItRightAfterTheLastPacket) {
   // On a stream that cannot seek, what was read cannot be given back: the
   // bytes after the image must still be there for the caller.

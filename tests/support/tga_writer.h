@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,9 @@ Bytes encodeRle(const Bytes& pixels, int bytesPerPixel, int width);
 
 // The first `length` bytes of `bytes`: a file cut short.
 Bytes cut(Bytes bytes, std::size_t length);
+
+// The parts one after another: packets and pixels joined into pixel data.
+Bytes concat(std::initializer_list<Bytes> parts);
 
 // Writes `bytes` to `path`; returns false when the file cannot be written.
 bool writeBytes(const std::string& path, const Bytes& bytes);
