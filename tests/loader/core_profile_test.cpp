@@ -25,49 +25,13 @@
 #include "texture_drawing.h"
 #include "texture_queries.h"
 #include "tgaload/tgaload.h"
+#include "upload_fixtures.h"
 
 namespace {
 
 void expectNoGlError(const char* after) {
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR))
       << "after " << after;
-}
-
-enum class Kind { rgb, rgba, grey, oddRgb, empty };
-
-struct Fixture {
-  std::string path;
-  Bytes loaded;  // the record's pixels after the load: blue and red exchanged
-};
-
-// 4 x 2 images (3 x 3 for oddRgb, rows of 9 bytes; 0 x 5 for empty) with
-// bytes that differ from their neighbours.
-Fixture fixture(Kind kind) {
-  struct Shape {
-    const char* name;
-    std::uint8_t type;
-    std::uint16_t width;
-    std::uint16_t height;
-    std::uint8_t depth;
-  };
-  constexpr Shape shapes[] = {{"rgb.tga", 2, 4, 2, 24},
-                              {"rgba.tga", 2, 4, 2, 32},
-                              {"grey.tga", 3, 4, 2, 8},
-                              {"odd.tga", 2, 3, 3, 24},
-                              {"empty.tga", 2, 0, 5, 24}};
-  const Shape& shape = shapes[static_cast<int>(kind)];
-  const int size = shape.depth / 8;
-  Bytes pixels(static_cast<std::size_t>(shape.width) * shape.height * size);
-  for (std::size_t i = 0; i < pixels.size(); ++i)
-    pixels[i] = static_cast<std::uint8_t>(17 + 29 * i);
-  const std::string path = writeFixture(
-      shape.name, tgaBytes(tgaImage(shape.type, shape.width, shape.height,
-                                    shape.depth, pixels)));
-  if (size >= 3) {
-    for (std::size_t i = 0; i + 2 < pixels.size(); i += size)
-      std::swap(pixels[i], pixels[i + 2]);
-  }
-  return {path, pixels};
 }
 
 // What the texels stand for, and so what a shader sampling them sees.

@@ -15,54 +15,9 @@
 #include "stdout_capture.h"
 #include "texture_queries.h"
 #include "tgaload/tgaload.h"
+#include "upload_fixtures.h"
 
 namespace {
-
-// File pixels of `count` pixels of `size` bytes, all bytes distinct-ish.
-Bytes filePixels(int count, int size) {
-  Bytes out(static_cast<std::size_t>(count) * size);
-  for (std::size_t i = 0; i < out.size(); ++i)
-    out[i] = static_cast<std::uint8_t>(17 + 29 * i);
-  return out;
-}
-
-// The same pixels as the loader stores them: blue and red exchanged.
-Bytes loadedPixels(Bytes pixels, int size) {
-  if (size >= 3) {
-    for (std::size_t i = 0; i + 2 < pixels.size(); i += size)
-      std::swap(pixels[i], pixels[i + 2]);
-  }
-  return pixels;
-}
-
-enum class Kind { rgb, rgba, grey, oddRgb };
-
-struct Fixture {
-  std::string path;
-  Bytes loaded;  // the record's pixels after the load
-};
-
-// 4 x 2 images (3 x 3 for oddRgb, rows of 9 bytes), written once.
-Fixture fixture(Kind kind) {
-  struct Shape {
-    const char* name;
-    std::uint8_t type;
-    std::uint16_t width;
-    std::uint16_t height;
-    std::uint8_t depth;
-  };
-  constexpr Shape shapes[] = {{"rgb.tga", 2, 4, 2, 24},
-                              {"rgba.tga", 2, 4, 2, 32},
-                              {"grey.tga", 3, 4, 2, 8},
-                              {"odd.tga", 2, 3, 3, 24}};
-  const Shape& shape = shapes[static_cast<int>(kind)];
-  const int size = shape.depth / 8;
-  const Bytes pixels = filePixels(shape.width * shape.height, size);
-  const std::string path = writeFixture(
-      shape.name, tgaBytes(tgaImage(shape.type, shape.width, shape.height,
-                                    shape.depth, pixels)));
-  return {path, loadedPixels(pixels, size)};
-}
 
 // GL_TEXTURE_INTERNAL_FORMAT value standing for "a compressed format of the
 // implementation's choosing": Mesa answers a generic compressed request with

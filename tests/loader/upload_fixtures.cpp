@@ -1,0 +1,34 @@
+#include "upload_fixtures.h"
+
+#include <cstdint>
+#include <utility>
+
+#include "fixture_files.h"
+
+Fixture fixture(Kind kind) {
+  struct Shape {
+    const char* name;
+    std::uint8_t type;
+    std::uint16_t width;
+    std::uint16_t height;
+    std::uint8_t depth;
+  };
+  constexpr Shape shapes[] = {{"rgb.tga", 2, 4, 2, 24},
+                              {"rgba.tga", 2, 4, 2, 32},
+                              {"grey.tga", 3, 4, 2, 8},
+                              {"odd.tga", 2, 3, 3, 24},
+                              {"empty.tga", 2, 0, 5, 24}};
+  const Shape& shape = shapes[static_cast<int>(kind)];
+  const int size = shape.depth / 8;
+  Bytes pixels(static_cast<std::size_t>(shape.width) * shape.height * size);
+  for (std::size_t i = 0; i < pixels.size(); ++i)
+    pixels[i] = static_cast<std::uint8_t>(17 + 29 * i);
+  const std::string path = writeFixture(
+      shape.name, tgaBytes(tgaImage(shape.type, shape.width, shape.height,
+                                    shape.depth, pixels)));
+  if (size >= 3) {
+    for (std::size_t i = 0; i + 2 < pixels.size(); i += size)
+      std::swap(pixels[i], pixels[i + 2]);
+  }
+  return {path, pixels};
+}
