@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include "tga_writer.h"
 
@@ -108,16 +109,14 @@ Bytes randomPackets(std::int64_t pixels, int bytesPerPixel) {
   return data;
 }
 
-bool writeTga(const BenchImage& image, const Bytes& pixelData) {
-  TgaFile file;
-  file.imageType = image.runLength ? 10 : 2;
-  file.width = static_cast<std::uint16_t>(image.width);
-  file.height = static_cast<std::uint16_t>(image.height);
-  file.pixelDepth = static_cast<std::uint8_t>(image.bytesPerPixel * 8);
+bool writeTga(const BenchImage& image, Bytes pixelData) {
+  TgaFile file = tgaImage(
+      image.runLength ? 10 : 2, static_cast<std::uint16_t>(image.width),
+      static_cast<std::uint16_t>(image.height),
+      static_cast<std::uint8_t>(image.bytesPerPixel * 8), std::move(pixelData));
   // Top-left origin (bit 5), so readers that honour it keep the row order;
   // a 32-bit pixel has 8 alpha bits.
   file.imageDescriptor = image.bytesPerPixel == 4 ? 0x28 : 0x20;
-  file.pixelData = pixelData;
   return writeBytes(image.path(), tgaBytes(file));
 }
 
