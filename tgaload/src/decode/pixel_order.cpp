@@ -4,6 +4,7 @@
 #include "pixel_order.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "unaligned_words.h"
 
@@ -14,23 +15,29 @@
 namespace tgaload_detail {
 namespace {
 
+// Every exchange reads pixels from `in` and writes them to `out`, which is
+// either `in` itself or a buffer that does not overlap it; each reads all of
+// a pixel or block before it writes any of it.
+
 // The exchanges one pixel at a time, from pixel `done` on.
-void swapRedBlue3Scalar(std::uint8_t* pixels, std::size_t done,
-                        std::size_t count) {
-  for (std::uint8_t* pixel = pixels + done * 3; done < count;
-       ++done, pixel += 3) {
-    const std::uint8_t blue = pixel[0];
-    pixel[0] = pixel[2];
-    pixel[2] = blue;
+void swapRedBlue3Scalar(const std::uint8_t* in, std::uint8_t* out,
+                        std::size_t done, std::size_t count) {
+  for (; done < count; ++done) {
+    const std::uint8_t* from = in + done * 3;
+    std::uint8_t* to = out + done * 3;
+    const std::uint8_t blue = from[0];
+    const std::uint8_t green = from[1];
+    to[0] = from[2];
+    to[1] = green;
+    to[2] = blue;
   }
 }
 
-void swapRedBlue4Scalar(std::uint8_t* pixels, std::size_t done,
-                        std::size_t count) {
-  for (std::uint8_t* pixel = pixels + done * 4; done < count;
-       ++done, pixel += 4) {
-    const std::uint32_t x = load32(pixel);
-    store32(pixel,
+void swapRedBlue4Scalar(const std::uint8_t* in, std::uint8_t* out,
+                        std::size_t done, std::size_t count) {
+  for (; done < count; ++done) {
+    const std::uint32_t x = load32(in + done * 4);
+    store32(out + done * 4,
             (x & 0xFF00FF00u) | ((x >> 16) & 0xFFu) | ((x & 0xFFu) << 16));
   }
 }
@@ -93,17 +100,17 @@ __attribute__((target("ssse3"))) __m128i shuffleLane16(
 
 // 16 pixels (48 bytes) a step.
 __attribute__((target("ssse3"))) std::size_t swapRedBlue3Ssse3(
-    std::uint8_t* pixels, std::size_t count) {
+    const std::uint8_t* in, std::uint8_t* out, std::size_t count) {
   std::size_t done = 0;
   for (; done + 16 <= count; done += 16) {
-    std::uint8_t* block = pixels + done * 3;
+    const std::uint8_t* block = in + done * 3;
     const __m128i a = shuffleLane16(block, 0, shuffles48);
     const __m128i b = shuffleLane16(block, 1, shuffles48);
     const __m128i c = shuffleLane16(block, 2, shuffles48);
-    auto* out = reinterpret_cast<__m128i*>(block);
-    _mm_storeu_si128(out, a);
-    _mm_storeu_si128(out + 1, b);
-    _mm_storeu_si128(out + 2, c);
+    auto* to = reinterpret_cast<__m128i*>(out + done * 3);
+    _mm_storeu_si128(to, a);
+    _mm_storeu_si128(to + 1, b);
+    _mm_storeu_si128(to + 2, c);
   }
   return done;
 }
@@ -141,11 +148,11 @@ __attribute__((target("avx2"))) __m256i shuffleLanes32(__m256i before,
 // address is a multiple of 32 (those before it one at a time); the rest with
 // SSSE3.
 __attribute__((target("avx2"))) std::size_t swapRedBlue3Avx2(
-    std::uint8_t* pixels, std::size_t count) {
-  std::size_t done = std::min(alignedStart(pixels, 3), count);
-  swapRedBlue3Scalar(pixels, 0, done);
+    const std::uint8_t* in, std::uint8_t* out, std::size_t count) {
+  std::size_t done = std::min(alignedStart(out, 3), count);
+  swapRedBlue3Scalar(in, out, 0, done);
   for (; done + 32 <= count; done += 32) {
-    std::uint8_t* block = pixels + done * 3;
+    const std::uint8_t* block = in + done * 3;
     // Windows before: lanes 0 and 1 at 0 and 14, then 30, 46, 62, 78.
     // Windows after: 2, 18, 34, 50, then lane 4 at 66 and lane 5 at 80.
     const __m256i before0 = loadTwoWindows(block, block + 14);
@@ -161,12 +168,12 @@ __attribute__((target("avx2"))) std::size_t swapRedBlue3Avx2(
     const __m256i a = shuffleLanes32(before0, after0, 0);
     const __m256i b = shuffleLanes32(before1, after1, 1);
     const __m256i c = shuffleLanes32(before2, after2, 2);
-    auto* out = reinterpret_cast<__m256i*>(block);
-    _mm256_storeu_si256(out, a);
-    _mm256_storeu_si256(out + 1, b);
-    _mm256_storeu_si256(out + 2, c);
+    auto* to = reinterpret_cast<__m256i*>(out + done * 3);
+    _mm256_storeu_si256(to, a);
+    _mm256_storeu_si256(to + 1, b);
+    _mm256_storeu_si256(to + 2, c);
   }
-  return done + swapRedBlue3Ssse3(pixels + done * 3, count - done);
+  return done + swapRedBlue3Ssse3(in + done * 3, out + done * 3, count - done);
 }
 
 // 4-byte pixels: each pixel's bytes 2, 1, 0, 3.
@@ -176,13 +183,14 @@ alignas(32) constexpr std::uint8_t pixelShuffle4[32] = {
 
 // 4 pixels a step.
 __attribute__((target("ssse3"))) std::size_t swapRedBlue4Ssse3(
-    std::uint8_t* pixels, std::size_t count) {
+    const std::uint8_t* in, std::uint8_t* out, std::size_t count) {
   const __m128i mask =
       _mm_load_si128(reinterpret_cast<const __m128i*>(pixelShuffle4));
   std::size_t done = 0;
   for (; done + 4 <= count; done += 4) {
-    auto* block = reinterpret_cast<__m128i*>(pixels + done * 4);
-    _mm_storeu_si128(block, _mm_shuffle_epi8(_mm_loadu_si128(block), mask));
+    const auto* from = reinterpret_cast<const __m128i*>(in + done * 4);
+    auto* to = reinterpret_cast<__m128i*>(out + done * 4);
+    _mm_storeu_si128(to, _mm_shuffle_epi8(_mm_loadu_si128(from), mask));
   }
   return done;
 }
@@ -190,19 +198,20 @@ __attribute__((target("ssse3"))) std::size_t swapRedBlue4Ssse3(
 // 16 pixels a step, from the first pixel whose address is a multiple of 32
 // (those before it one at a time); the rest with SSSE3.
 __attribute__((target("avx2"))) std::size_t swapRedBlue4Avx2(
-    std::uint8_t* pixels, std::size_t count) {
+    const std::uint8_t* in, std::uint8_t* out, std::size_t count) {
   const __m256i mask =
       _mm256_load_si256(reinterpret_cast<const __m256i*>(pixelShuffle4));
-  std::size_t done = std::min(alignedStart(pixels, 4), count);
-  swapRedBlue4Scalar(pixels, 0, done);
+  std::size_t done = std::min(alignedStart(out, 4), count);
+  swapRedBlue4Scalar(in, out, 0, done);
   for (; done + 16 <= count; done += 16) {
-    auto* block = reinterpret_cast<__m256i*>(pixels + done * 4);
-    const __m256i a = _mm256_loadu_si256(block);
-    const __m256i b = _mm256_loadu_si256(block + 1);
-    _mm256_storeu_si256(block, _mm256_shuffle_epi8(a, mask));
-    _mm256_storeu_si256(block + 1, _mm256_shuffle_epi8(b, mask));
+    const auto* from = reinterpret_cast<const __m256i*>(in + done * 4);
+    auto* to = reinterpret_cast<__m256i*>(out + done * 4);
+    const __m256i a = _mm256_loadu_si256(from);
+    const __m256i b = _mm256_loadu_si256(from + 1);
+    _mm256_storeu_si256(to, _mm256_shuffle_epi8(a, mask));
+    _mm256_storeu_si256(to + 1, _mm256_shuffle_epi8(b, mask));
   }
-  return done + swapRedBlue4Ssse3(pixels + done * 4, count - done);
+  return done + swapRedBlue4Ssse3(in + done * 4, out + done * 4, count - done);
 }
 
 // The widest byte shuffle this processor runs, found on first use.
@@ -218,50 +227,54 @@ ShuffleLevel shuffleLevel() {
 
 // Exchanges with the widest byte shuffle there is and returns how many
 // pixels it did: none on a processor without one.
-std::size_t shuffleRedBlue3(std::uint8_t* pixels, std::size_t count) {
+std::size_t shuffleRedBlue3(const std::uint8_t* in, std::uint8_t* out,
+                            std::size_t count) {
   switch (shuffleLevel()) {
     case ShuffleLevel::avx2:
-      return swapRedBlue3Avx2(pixels, count);
+      return swapRedBlue3Avx2(in, out, count);
     case ShuffleLevel::ssse3:
-      return swapRedBlue3Ssse3(pixels, count);
+      return swapRedBlue3Ssse3(in, out, count);
     default:
       return 0;
   }
 }
 
-std::size_t shuffleRedBlue4(std::uint8_t* pixels, std::size_t count) {
+std::size_t shuffleRedBlue4(const std::uint8_t* in, std::uint8_t* out,
+                            std::size_t count) {
   switch (shuffleLevel()) {
     case ShuffleLevel::avx2:
-      return swapRedBlue4Avx2(pixels, count);
+      return swapRedBlue4Avx2(in, out, count);
     case ShuffleLevel::ssse3:
-      return swapRedBlue4Ssse3(pixels, count);
+      return swapRedBlue4Ssse3(in, out, count);
     default:
       return 0;
   }
 }
 #else
-std::size_t shuffleRedBlue3(std::uint8_t*, std::size_t) { return 0; }
-std::size_t shuffleRedBlue4(std::uint8_t*, std::size_t) { return 0; }
+std::size_t shuffleRedBlue3(const std::uint8_t*, std::uint8_t*, std::size_t) {
+  return 0;
+}
+std::size_t shuffleRedBlue4(const std::uint8_t*, std::uint8_t*, std::size_t) {
+  return 0;
+}
 #endif
-
-// Exchanges the first and third byte of each of `count` 3-byte pixels: by
-// byte shuffles where the processor has them, the remainder (or all, on a
-// processor without them) one pixel at a time.
-void swapRedBlue3(std::uint8_t* pixels, std::size_t count) {
-  swapRedBlue3Scalar(pixels, shuffleRedBlue3(pixels, count), count);
-}
-
-// The same for 4-byte pixels.
-void swapRedBlue4(std::uint8_t* pixels, std::size_t count) {
-  swapRedBlue4Scalar(pixels, shuffleRedBlue4(pixels, count), count);
-}
 
 }  // namespace
 
-void convertPixels(std::uint8_t* pixels, std::size_t bytes,
+// The first and third byte of each pixel exchanged: by byte shuffles where
+// the processor has them, the remainder (or all, on a processor without
+// them) one pixel at a time.
+void convertPixels(const std::uint8_t* in, std::uint8_t* out, std::size_t bytes,
                    std::int32_t bytesPerPixel) {
-  if (bytesPerPixel == 3) swapRedBlue3(pixels, bytes / 3);
-  if (bytesPerPixel == 4) swapRedBlue4(pixels, bytes / 4);
+  if (bytesPerPixel == 3) {
+    const std::size_t count = bytes / 3;
+    swapRedBlue3Scalar(in, out, shuffleRedBlue3(in, out, count), count);
+  } else if (bytesPerPixel == 4) {
+    const std::size_t count = bytes / 4;
+    swapRedBlue4Scalar(in, out, shuffleRedBlue4(in, out, count), count);
+  } else if (in != out && bytes > 0) {
+    std::memcpy(out, in, bytes);
+  }
 }
 
 }  // namespace tgaload_detail

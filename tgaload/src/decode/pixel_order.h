@@ -8,11 +8,18 @@
 
 namespace tgaload_detail {
 
-// Turns the whole pixels within `bytes` bytes from file order into OpenGL
-// order: 3- and 4-byte pixels have blue and red exchanged, others stay.
+// Turns the whole pixels within `bytes` bytes at `in` from file order into
+// OpenGL order at `out` (`in` itself, or a buffer that does not overlap it):
+// 3- and 4-byte pixels have blue and red exchanged, others are copied.
 // Uses the widest byte shuffle the processor has (chosen at run time).
-void convertPixels(std::uint8_t* pixels, std::size_t bytes,
+void convertPixels(const std::uint8_t* in, std::uint8_t* out, std::size_t bytes,
                    std::int32_t bytesPerPixel);
+
+// The same in place.
+inline void convertPixels(std::uint8_t* pixels, std::size_t bytes,
+                          std::int32_t bytesPerPixel) {
+  convertPixels(pixels, pixels, bytes, bytesPerPixel);
+}
 
 // `bytes` rounded up to whole pixels, at most `limit`.
 inline std::size_t wholePixelsCovering(std::size_t bytes,

@@ -206,6 +206,19 @@ void adviseHugePages([[maybe_unused]] std::uint8_t* buffer,
 PixelRead readRawPixels(ByteSource& source, PixelBuffer& buffer) {
   const std::int32_t size = buffer.bytesPerPixel;
   const auto pixelSize = static_cast<std::size_t>(size);
+  if (!source.file && buffer.capacity >= buffer.size) {
+    // From memory: converted on the way into the buffer, in one pass.
+    const std::size_t got = std::min(buffer.size, source.size - source.at);
+    const std::uint8_t* in = source.begin + source.at;
+    source.at += got;
+    if (got == buffer.size) {
+      convertPixels(in, buffer.data, got, size);
+      return PixelRead::complete;
+    }
+    std::memcpy(buffer.data, in, got);
+    convertArrived(buffer.data, got, buffer.size, size);
+    return PixelRead::endsEarly;
+  }
   for (std::size_t offset = 0; offset < buffer.size;) {
     // Whole pixels: the chunk size and what is left are multiples of it.
     std::size_t wanted = std::min(rawChunkBytes, buffer.size - offset);
