@@ -98,6 +98,15 @@ void requireCheckerboard(const TargaImage& image) {
   require(width == 128, "checkerboard texture after a refusal");
 }
 
+// A refused load: the checkerboard in the record, and a refusal from
+// decodeTargaMemory too.
+void requireRefusedLikeDecode(const TargaImage& image,
+                              const TargaImage& decoded) {
+  requireCheckerboard(image);
+  require(decoded.pixels == nullptr,
+          "a load refuses what decodeTargaMemory refuses");
+}
+
 // `decoded` is what decodeTargaMemory made of the same bytes, with pixels
 // when it was a success.
 void loadImage(LoadFlags flags, const TargaImage& decoded) {
@@ -110,9 +119,7 @@ void loadImage(LoadFlags flags, const TargaImage& decoded) {
             "a load gives the image decodeTargaMemory gives");
     releaseTargaPixels(image);
   } else {
-    requireCheckerboard(image);
-    require(decoded.pixels == nullptr,
-            "a load refuses what decodeTargaMemory refuses");
+    requireRefusedLikeDecode(image, decoded);
   }
 }
 
@@ -130,9 +137,7 @@ void loadTexture(LoadFlags flags, const TargaImage& decoded) {
         "a load gives the image decodeTargaMemory gives");
     releaseTargaPixels(image);
   } else {
-    requireCheckerboard(image);
-    require(decoded.pixels == nullptr,
-            "a load refuses what decodeTargaMemory refuses");
+    requireRefusedLikeDecode(image, decoded);
   }
 }
 

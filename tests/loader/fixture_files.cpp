@@ -1,5 +1,6 @@
 #include "fixture_files.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
@@ -34,4 +35,14 @@ std::string fixturePath(const std::string& name) {
 std::string writeFixture(const std::string& name, const Bytes& bytes) {
   const std::string path = fixturePath(name);
   return writeBytes(path, bytes) ? path : std::string();
+}
+
+Bytes readFile(const std::string& path) {
+  Bytes bytes;
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) return bytes;
+  for (int c; (c = std::fgetc(file)) != EOF;)
+    bytes.push_back(static_cast<std::uint8_t>(c));
+  std::fclose(file);
+  return bytes;
 }

@@ -17,4 +17,8 @@ std::string fixturePath(const std::string& name);
 // when the file could not be written.
 std::string writeFixture(const std::string& name, const Bytes& bytes);
 
+// The bytes of the file at `path` (any file, not only fixtures); none when it
+// cannot be opened.
+Bytes readFile(const std::string& path);
+
 #endif  // TGALOAD_TESTS_FIXTURE_FILES_H

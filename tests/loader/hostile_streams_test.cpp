@@ -122,16 +122,6 @@ struct ProcFile {
 // How long to wait for a child to be ready before letting the test fail.
 constexpr auto patience = std::chrono::seconds(60);
 
-Bytes readWhole(const std::string& path) {
-  Bytes out;
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) return out;
-  for (int c; (c = std::fgetc(file)) != EOF;)
-    out.push_back(static_cast<std::uint8_t>(c));
-  std::fclose(file);
-  return out;
-}
-
 ProcFile procFileHolding(const Bytes& bytes) {
   std::vector<std::string> strings(1);
   for (const std::uint8_t byte : bytes) {
@@ -169,7 +159,7 @@ ProcFile procFileHolding(const Bytes& bytes) {
   Bytes expected = bytes;
   expected.push_back(0);
   const auto deadline = std::chrono::steady_clock::now() + patience;
-  while (readWhole(file.path) != expected &&
+  while (readFile(file.path) != expected &&
          std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   return file;

@@ -87,16 +87,6 @@ std::string writePam(const std::string& name, int width, int height,
   return writeFixture(name, bytes);
 }
 
-Bytes readFile(const std::string& path) {
-  Bytes bytes;
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) return bytes;
-  for (int c; (c = std::fgetc(file)) != EOF;)
-    bytes.push_back(static_cast<std::uint8_t>(c));
-  std::fclose(file);
-  return bytes;
-}
-
 bool runCommand(const std::string& command) {
   const int status = std::system(("(" + command + ") >/dev/null 2>&1").c_str());
   return status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0;

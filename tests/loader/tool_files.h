@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "fixture_files.h"
 #include "tga_writer.h"
 
 // An RGBA picture, top row first, with something for every packet kind: the
@@ -27,9 +28,6 @@ Bytes noiseBytes(std::size_t count, std::uint32_t seed);
 // RGB, 4 RGB_ALPHA. Returns the fixture's path.
 std::string writePam(const std::string& name, int width, int height,
                      const Bytes& rgba, int depth);
-
-// The whole file at `path`; empty when it cannot be read.
-Bytes readFile(const std::string& path);
 
 // Runs `command` through the shell with its output discarded; true when it
 // exits with status 0.
