@@ -2,13 +2,13 @@
 
 #include "byte_source.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-
-#if defined(__unix__) || defined(__APPLE__)
-#include <sys/stat.h>
-#endif
 
 namespace tgaload_detail {
 
@@ -25,8 +25,31 @@ std::size_t readStream(std::FILE* file, void* out, std::size_t count) {
   return got;
 }
 
+namespace {
+
+std::size_t readDescriptor(int descriptor, void* out, std::size_t count) {
+  auto* bytes = static_cast<std::uint8_t*>(out);
+  std::size_t got = 0;
+  while (got < count) {
+    const ssize_t n = ::read(descriptor, bytes + got, count - got);
+    if (n > 0) {
+      got += static_cast<std::size_t>(n);
+    } else if (n == 0 || errno != EINTR) {
+      break;
+    }
+  }
+  return got;
+}
+
+}  // namespace
+
 std::size_t readBytes(ByteSource& source, void* out, std::size_t count) {
   if (source.file) return readStream(source.file, out, count);
+  if (source.descriptor >= 0) {
+    const std::size_t got = readDescriptor(source.descriptor, out, count);
+    source.at += got;
+    return got;
+  }
   const std::size_t got = std::min(count, source.size - source.at);
   if (got > 0) std::memcpy(out, source.begin + source.at, got);
   source.at += got;
@@ -35,52 +58,56 @@ std::size_t readBytes(ByteSource& source, void* out, std::size_t count) {
 
 void skipBytes(ByteSource& source, std::uint64_t count) {
   if (count == 0) return;
-  if (!source.file) {
+  if (inMemory(source)) {
     source.at += static_cast<std::size_t>(
         std::min<std::uint64_t>(count, source.size - source.at));
     return;
   }
   // Seeking past the end is allowed; the reads that follow find nothing.
-  if (std::fseek(source.file, static_cast<long>(count), SEEK_CUR) == 0) return;
+  if (source.file &&
+      std::fseek(source.file, static_cast<long>(count), SEEK_CUR) == 0)
+    return;
+  if (source.descriptor >= 0 &&
+      ::lseek(source.descriptor, static_cast<off_t>(count), SEEK_CUR) >= 0) {
+    source.at += static_cast<std::size_t>(count);
+    return;
+  }
   std::uint8_t discard[512];
   while (count > 0) {
     const auto chunk = static_cast<std::size_t>(
         std::min<std::uint64_t>(count, sizeof discard));
-    if (readStream(source.file, discard, chunk) != chunk) return;
+    if (readBytes(source, discard, chunk) != chunk) return;
     count -= chunk;
   }
 }
 
 std::int64_t knownBytesLeft(const ByteSource& source) {
-  if (!source.file) return static_cast<std::int64_t>(source.size - source.at);
-#if defined(__unix__) || defined(__APPLE__)
+  if (inMemory(source))
+    return static_cast<std::int64_t>(source.size - source.at);
   struct stat status {};
-  if (fstat(fileno(source.file), &status) != 0 || !S_ISREG(status.st_mode) ||
+  const int descriptor = source.file ? fileno(source.file) : source.descriptor;
+  if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) ||
       status.st_size <= 0)
     return -1;
-  const long here = std::ftell(source.file);
+  // A descriptor counts what it has read (skips by seeking included); a
+  // stream knows its position.
+  const std::int64_t here = source.file ? std::ftell(source.file)
+                                        : static_cast<std::int64_t>(source.at);
   if (here < 0) return -1;
   // A position past the end (an ID field longer than the file) leaves none.
   return status.st_size > here ? status.st_size - here : 0;
-#else
-  return -1;
-#endif
 }
 
 bool canSeek(std::FILE* file) { return std::ftell(file) >= 0; }
 
-std::FILE* openForReading(const char* path) {
-#if defined(__GLIBC__)
-  constexpr const char* mode = "rbe";  // e: O_CLOEXEC
-#else
-  constexpr const char* mode = "rb";
-#endif
-  std::FILE* file = nullptr;
+int openForReading(const char* path) {
+  int descriptor = -1;
   do {
-    errno = 0;
-    file = std::fopen(path, mode);
-  } while (!file && errno == EINTR);
-  return file;
+    descriptor = ::open(path, O_RDONLY | O_CLOEXEC);
+  } while (descriptor < 0 && errno == EINTR);
+  return descriptor;
 }
+
+void closeDescriptor(int descriptor) { ::close(descriptor); }
 
 }  // namespace tgaload_detail

@@ -10,17 +10,31 @@
 
 namespace tgaload_detail {
 
+// One of three kinds: a stdio stream the caller owns, a descriptor the
+// decoder opened itself (and may read past the data, since it closes it
+// after), or a block of memory.
 struct ByteSource {
-  std::FILE* file;            // the stream, or null for memory
+  std::FILE* file;            // the stream, or null
+  int descriptor;             // the descriptor, or -1
   const std::uint8_t* begin;  // memory: the bytes
   std::size_t size;           // memory: how many
-  std::size_t at;             // memory: the next byte to read
+  std::size_t at;             // memory: the next byte; descriptor: bytes read
 };
 
-inline ByteSource fileSource(std::FILE* file) { return {file, nullptr, 0, 0}; }
+inline ByteSource fileSource(std::FILE* file) {
+  return {file, -1, nullptr, 0, 0};
+}
+
+inline ByteSource descriptorSource(int descriptor) {
+  return {nullptr, descriptor, nullptr, 0, 0};
+}
 
 inline ByteSource memorySource(const void* data, std::size_t size) {
-  return {nullptr, static_cast<const std::uint8_t*>(data), size, 0};
+  return {nullptr, -1, static_cast<const std::uint8_t*>(data), size, 0};
+}
+
+inline bool inMemory(const ByteSource& source) {
+  return !source.file && source.descriptor < 0;
 }
 
 // Reads up to `count` bytes into `out`; fewer only at the end of the data or
@@ -44,8 +58,11 @@ std::int64_t knownBytesLeft(const ByteSource& source);
 bool canSeek(std::FILE* file);
 
 // Opens `path` for reading, close-on-exec, taking an interrupted open up
-// again. Null when it cannot be opened.
-std::FILE* openForReading(const char* path);
+// again: a descriptor, or -1 when it cannot be opened.
+int openForReading(const char* path);
+
+// Closes what openForReading opened.
+void closeDescriptor(int descriptor);
 
 }  // namespace tgaload_detail
 

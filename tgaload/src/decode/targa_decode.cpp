@@ -130,11 +130,13 @@ TargaStatus decodeTargaFile(const char* path, TargaImage& image,
                             const TargaDecodeOptions& options) {
   using namespace tgaload_detail;
   image.pixels = nullptr;
-  std::FILE* file = openForReading(path);
-  if (!file) return TargaStatus::fileNotFound;
-  ByteSource source = fileSource(file);
+  // A descriptor of its own rather than a stdio stream: no second buffer in
+  // front of the reads, and no position to leave right.
+  const int descriptor = openForReading(path);
+  if (descriptor < 0) return TargaStatus::fileNotFound;
+  ByteSource source = descriptorSource(descriptor);
   const TargaStatus status = decodeTarga(source, image, flags, options);
-  std::fclose(file);
+  closeDescriptor(descriptor);
   return status;
 }
 

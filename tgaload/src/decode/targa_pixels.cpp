@@ -91,7 +91,7 @@ void fillRun(std::uint8_t* out, const std::uint8_t* pixel, std::int32_t size,
 // Run-length input: a window of bytes, refilled from a stream into a block
 // of its own, or the whole of a source in memory.
 struct PacketInput {
-  std::FILE* file;      // null when the window is all there is
+  ByteSource* source;   // null when the window is all there is
   std::uint8_t* block;  // the refill block (blockBytes)
   const std::uint8_t* window;
   std::size_t at;   // next unread byte of the window
@@ -116,7 +116,7 @@ void refill(PacketInput& input, std::size_t needed) {
   const std::size_t room = input.position >= 0
                                ? std::min(inputChunkBytes, blockBytes - start)
                                : needed - kept;
-  const std::size_t got = readStream(input.file, input.block + start, room);
+  const std::size_t got = readBytes(*input.source, input.block + start, room);
   input.end = start + got;
   if (input.position >= 0) input.position += static_cast<long>(got);
   if (got < room) input.exhausted = true;
@@ -206,7 +206,7 @@ void adviseHugePages([[maybe_unused]] std::uint8_t* buffer,
 PixelRead readRawPixels(ByteSource& source, PixelBuffer& buffer) {
   const std::int32_t size = buffer.bytesPerPixel;
   const auto pixelSize = static_cast<std::size_t>(size);
-  if (!source.file && buffer.capacity >= buffer.size) {
+  if (inMemory(source) && buffer.capacity >= buffer.size) {
     // From memory: converted on the way into the buffer, in one pass.
     const std::size_t got = std::min(buffer.size, source.size - source.at);
     const std::uint8_t* in = source.begin + source.at;
@@ -239,7 +239,7 @@ PixelRead readRawPixels(ByteSource& source, PixelBuffer& buffer) {
 
 PixelRead readRunLengthPixels(ByteSource& source, PixelBuffer& buffer) {
   if (buffer.size == 0) return PixelRead::complete;
-  if (!source.file) {
+  if (inMemory(source)) {
     PacketInput input{nullptr,     nullptr, source.begin, source.at,
                       source.size, -1,      true};
     const PixelRead outcome = decodePackets(buffer, input);
@@ -248,14 +248,18 @@ PixelRead readRunLengthPixels(ByteSource& source, PixelBuffer& buffer) {
   }
   auto* block = static_cast<std::uint8_t*>(std::malloc(blockBytes));
   if (!block) return PixelRead::outOfMemory;
-  PacketInput input{
-      source.file, block, block,
-      0,           0,     canSeek(source.file) ? std::ftell(source.file) : -1,
-      false};
+  // A stream without a position is read a packet at a time; a descriptor of
+  // the decoder's own may be read ahead, as its position is not kept.
+  long position = 0;
+  if (source.file)
+    position = canSeek(source.file) ? std::ftell(source.file) : -1;
+  else
+    position = static_cast<long>(source.at);
+  PacketInput input{&source, block, block, 0, 0, position, false};
   const PixelRead outcome = decodePackets(buffer, input);
-  // Leave the stream right after the last packet.
+  // Leave a stream right after the last packet.
   const std::size_t unread = input.end - input.at;
-  if (outcome == PixelRead::complete && unread > 0)
+  if (source.file && outcome == PixelRead::complete && unread > 0)
     std::fseek(source.file, -static_cast<long>(unread), SEEK_CUR);
   std::free(block);
   return outcome;
