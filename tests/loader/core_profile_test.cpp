@@ -100,11 +100,6 @@ void expectChain(int width, int height, int levels) {
   }
 }
 
-// GL_TEXTURE_INTERNAL_FORMAT value standing for "a compressed format of the
-// implementation's choosing": Mesa answers a generic compressed request with
-// a specific format (S3TC for colour, RGTC for red).
-constexpr GLint compressed = -1;
-
 constexpr LoadFlags lum = LOAD_GREY_AS_LUMINANCE;
 constexpr LoadFlags alpha = LOAD_GREY_AS_ALPHA;
 constexpr LoadFlags one = LOAD_NO_MIPMAPS;
@@ -137,22 +132,12 @@ void expectUploads(const std::vector<FormatCase>& cases) {
   for (const FormatCase& c : cases) {
     SCOPED_TRACE(c.name);
     const Fixture file = fixture(c.kind);
-    GLuint texture = 0;
-    glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_2D, texture);
+    const GLuint texture = bindFreshTexture();
     TargaImage image{};
     ASSERT_EQ(loadTargaTexture(file.path.c_str(), image, c.flags), 1);
     expectNoGlError("loadTargaTexture");
 
-    const GLint internalFormat = levelParameter(0, GL_TEXTURE_INTERNAL_FORMAT);
-    if (c.internalFormat == compressed) {
-      EXPECT_TRUE(levelParameter(0, GL_TEXTURE_COMPRESSED))
-          << "internal format 0x" << std::hex << internalFormat;
-    } else {
-      EXPECT_FALSE(levelParameter(0, GL_TEXTURE_COMPRESSED));
-      EXPECT_EQ(internalFormat, c.internalFormat)
-          << std::hex << "0x" << internalFormat;
-    }
+    expectLevelZeroFormat(c.internalFormat);
     const bool grey = c.reads == Reads::luminance || c.reads == Reads::alpha;
     EXPECT_EQ(textureSwizzle(), c.reads == Reads::luminance ? luminanceSwizzle
                                 : c.reads == Reads::alpha   ? alphaSwizzle

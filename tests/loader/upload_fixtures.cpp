@@ -1,9 +1,12 @@
 #include "upload_fixtures.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <utility>
 
 #include "fixture_files.h"
+#include "texture_queries.h"
 
 Fixture fixture(Kind kind) {
   struct Shape {
@@ -31,4 +34,22 @@ Fixture fixture(Kind kind) {
       std::swap(pixels[i], pixels[i + 2]);
   }
   return {path, pixels};
+}
+
+GLuint bindFreshTexture() {
+  GLuint texture = 0;
+  glGenTextures(1, &texture);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  return texture;
+}
+
+void expectLevelZeroFormat(GLint expected) {
+  const GLint internalFormat = levelParameter(0, GL_TEXTURE_INTERNAL_FORMAT);
+  if (expected == compressed) {
+    EXPECT_TRUE(levelParameter(0, GL_TEXTURE_COMPRESSED))
+        << "internal format 0x" << std::hex << internalFormat;
+  } else {
+    EXPECT_FALSE(levelParameter(0, GL_TEXTURE_COMPRESSED));
+    EXPECT_EQ(internalFormat, expected) << std::hex << "0x" << internalFormat;
+  }
 }

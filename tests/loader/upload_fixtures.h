@@ -6,6 +6,8 @@
 #ifndef TGALOAD_TESTS_UPLOAD_FIXTURES_H
 #define TGALOAD_TESTS_UPLOAD_FIXTURES_H
 
+#include <GL/gl.h>
+
 #include <string>
 
 #include "tga_writer.h"
@@ -20,5 +22,18 @@ struct Fixture {
 // The image of `kind`, its bytes differing from their neighbours', written
 // to a fixture named after the kind.
 Fixture fixture(Kind kind);
+
+// An expected GL_TEXTURE_INTERNAL_FORMAT standing for "a compressed format of
+// the implementation's choosing": Mesa answers a generic compressed request
+// with a specific format (S3TC for colour, LATC or RGTC for one channel) and
+// GL_TEXTURE_COMPRESSED true.
+constexpr GLint compressed = -1;
+
+// A fresh texture name, bound to GL_TEXTURE_2D.
+GLuint bindFreshTexture();
+
+// Expects level 0 of the bound texture to hold `expected` as its internal
+// format, or any compressed one for `compressed`.
+void expectLevelZeroFormat(GLint expected);
 
 #endif  // TGALOAD_TESTS_UPLOAD_FIXTURES_H

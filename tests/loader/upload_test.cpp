@@ -19,11 +19,6 @@
 
 namespace {
 
-// GL_TEXTURE_INTERNAL_FORMAT value standing for "a compressed format of the
-// implementation's choosing": Mesa answers a generic compressed request with
-// a specific format (an S3TC or LATC value) and GL_TEXTURE_COMPRESSED true.
-constexpr GLint compressed = -1;
-
 struct FormatCase {
   const char* name;
   Kind kind;
@@ -75,21 +70,11 @@ TEST(Upload, InternalFormatAndLevelsFollowTheFlags) {
   for (const FormatCase& c : cases) {
     SCOPED_TRACE(c.name);
     const Fixture file = fixture(c.kind);
-    GLuint texture = 0;
-    glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_2D, texture);
+    const GLuint texture = bindFreshTexture();
     TargaImage image{};
     ASSERT_EQ(loadTargaTexture(file.path.c_str(), image, c.flags), 1);
 
-    const GLint internalFormat = levelParameter(0, GL_TEXTURE_INTERNAL_FORMAT);
-    if (c.internalFormat == compressed) {
-      EXPECT_TRUE(levelParameter(0, GL_TEXTURE_COMPRESSED))
-          << "internal format 0x" << std::hex << internalFormat;
-    } else {
-      EXPECT_FALSE(levelParameter(0, GL_TEXTURE_COMPRESSED));
-      EXPECT_EQ(internalFormat, c.internalFormat)
-          << std::hex << "0x" << internalFormat;
-    }
+    expectLevelZeroFormat(c.internalFormat);
     EXPECT_EQ(levelParameter(0, GL_TEXTURE_WIDTH), image.width);
     EXPECT_EQ(levelParameter(0, GL_TEXTURE_HEIGHT), image.height);
     EXPECT_EQ(definedLevels(), c.levels);
