@@ -26,13 +26,21 @@ constexpr FormatRow formatTable[] = {
     {GL_LUMINANCE, GL_LUMINANCE4, GL_COMPRESSED_LUMINANCE_ARB},
 };
 
+// Of a format's three internal forms, the one the flags ask for: the
+// compressed one while compression is offered (it wins over 4 bits), then
+// the 4-bit one, else the plain one.
+std::uint32_t byFlags(std::uint32_t plain, std::uint32_t fourBit,
+                      std::uint32_t compressed, LoadFlags flags) {
+  if ((flags & LOAD_COMPRESSED_FORMATS) && compressionSupported)
+    return compressed;
+  if (flags & LOAD_FOUR_BIT_FORMATS) return fourBit;
+  return plain;
+}
+
 std::uint32_t chooseInternalFormat(std::uint32_t format, LoadFlags flags) {
   for (const FormatRow& row : formatTable) {
-    if (row.format != format) continue;
-    if ((flags & LOAD_COMPRESSED_FORMATS) && compressionSupported)
-      return row.compressed;
-    if (flags & LOAD_FOUR_BIT_FORMATS) return row.fourBit;
-    break;
+    if (row.format == format)
+      return byFlags(row.format, row.fourBit, row.compressed, flags);
   }
   return format;
 }
@@ -66,12 +74,9 @@ struct CoreUpload {
 
 CoreUpload chooseCoreUpload(std::uint32_t format, LoadFlags flags) {
   for (const CoreFormatRow& row : coreFormatTable) {
-    if (row.format != format) continue;
-    if ((flags & LOAD_COMPRESSED_FORMATS) && compressionSupported)
-      return {row.compressed, row.transfer, row.swizzle};
-    if (flags & LOAD_FOUR_BIT_FORMATS)
-      return {row.fourBit, row.transfer, row.swizzle};
-    return {row.plain, row.transfer, row.swizzle};
+    if (row.format == format)
+      return {byFlags(row.plain, row.fourBit, row.compressed, flags),
+              row.transfer, row.swizzle};
   }
   return {format, format, Swizzle::identity};
 }
