@@ -312,8 +312,6 @@ bool readTargaPixels(TargaImage& image, std::FILE* file) {
   if (!isRaw(image.imageType) || image.imageSize == 0) return true;
   ByteSource source = fileSource(file);
   PixelBuffer buffer = wholeBuffer(image);
-  if (image.bytesPerPixel != 3 && image.bytesPerPixel != 4)
-    return readBytes(source, buffer.data, buffer.size) == buffer.size;
   return readRawPixels(source, buffer) == PixelRead::complete;
 }
 
