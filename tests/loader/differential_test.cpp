@@ -9,6 +9,7 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <random>
 #include <string>
@@ -123,19 +124,36 @@ class SampleMaker {
     return s;
   }
 
-  // A raw true-colour image of about 10 MB.
-  Sample largeRaw(int bytesPerPixel) {
-    Sample s{};
-    s.imageType = 2;
-    s.bytesPerPixel = bytesPerPixel;
-    s.width = 1531;
-    s.height = 10'000'000 / (s.width * bytesPerPixel);
+  // A raw true-colour image of about `bytes` bytes.
+  Sample largeRaw(int bytesPerPixel, int bytes = 10'000'000) {
+    Sample s = largeTrueColour(2, bytesPerPixel, bytes);
     s.data = randomBytes(static_cast<std::size_t>(s.width) * s.height *
                          bytesPerPixel);
     return s;
   }
 
+  // The same run-length encoded, in packets of every length.
+  Sample largeRunLength(int bytesPerPixel, int bytes) {
+    Sample s = largeTrueColour(10, bytesPerPixel, bytes);
+    for (int left = s.width * s.height; left > 0;) {
+      const int count = packetLength();
+      appendPacket(s, count);
+      left -= count;
+    }
+    return s;
+  }
+
  private:
+  static Sample largeTrueColour(std::uint8_t imageType, int bytesPerPixel,
+                                int bytes) {
+    Sample s{};
+    s.imageType = imageType;
+    s.bytesPerPixel = bytesPerPixel;
+    s.width = 1531;
+    s.height = bytes / (s.width * bytesPerPixel);
+    return s;
+  }
+
   // Lengths 1 to 128, short ones and the longest more often than chance.
   int packetLength() {
     switch (uniform(0, 3)) {
@@ -243,6 +261,43 @@ TEST(Differential, LargeRawImagesMatchAStraightforwardDecodeWholeOrCut) {
       s.data.resize(static_cast<std::size_t>(kept));
       SCOPED_TRACE(describe(0, s));
       expectReaderMatchesTheStraightforwardDecode(s);
+    }
+  }
+}
+
+// Images of more than 32 MiB, whose buffers the decoder places on a
+// huge-page boundary: from the file and from memory, whole and one byte
+// short, the decode holds exactly the straightforward one, or is refused.
+TEST(Differential, ImagesOver32MiBDecodeAsAStraightforwardDecode) {
+  SampleMaker maker(33);
+  constexpr int bytes = 34 << 20;
+  for (const Sample& whole :
+       {maker.largeRaw(3, bytes), maker.largeRunLength(4, bytes)}) {
+    for (const bool cut : {false, true}) {
+      Sample s = whole;
+      if (cut) s.data.pop_back();
+      SCOPED_TRACE(describe(0, s));
+      const Reference ref = decodeStraightforwardly(s);
+      ASSERT_EQ(ref.complete, !cut);
+      const Bytes file = tgaBytes(sampleFile(s));
+      const std::string path = writeFixture("differential-large.tga", file);
+      for (const bool fromMemory : {false, true}) {
+        TargaImage image{};
+        const TargaStatus status =
+            fromMemory ? decodeTargaMemory(file.data(), file.size(), image, 0)
+                       : decodeTargaFile(path.c_str(), image, 0);
+        if (cut) {
+          EXPECT_EQ(status, TargaStatus::pixelDataEndsEarly);
+          EXPECT_EQ(image.pixels, nullptr);
+          continue;
+        }
+        ASSERT_EQ(status, TargaStatus::ok);
+        ASSERT_EQ(image.imageSize,
+                  static_cast<std::int32_t>(ref.pixels.size()));
+        EXPECT_TRUE(
+            std::equal(ref.pixels.begin(), ref.pixels.end(), image.pixels));
+        releaseTargaPixels(image);
+      }
     }
   }
 }

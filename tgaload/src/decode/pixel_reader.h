@@ -48,6 +48,10 @@ PixelRead readRunLengthPixels(ByteSource& source, PixelBuffer& buffer);
 // buffer: one fault for 2 MiB instead of 512 when it is first written.
 void adviseHugePages(std::uint8_t* buffer, std::size_t size);
 
+// A pixel buffer of `size` bytes, not zeroed, released with free(); large
+// ones with huge pages advised. Null when the memory is refused.
+std::uint8_t* allocatePixels(std::size_t size);
+
 }  // namespace tgaload_detail
 
 #endif

@@ -75,11 +75,9 @@ TargaStatus decodeBody(ByteSource& source, TargaImage& image,
   // With the size known, the whole buffer at once; otherwise it grows with
   // the data, and only then to the size of the expanded pixels.
   if (left >= 0) {
-    buffer.data =
-        static_cast<std::uint8_t*>(std::malloc(outSize + pixelSlackBytes));
+    buffer.data = allocatePixels(outSize + pixelSlackBytes);
     if (!buffer.data) return TargaStatus::outOfMemory;
     buffer.capacity = outSize + pixelSlackBytes;
-    adviseHugePages(buffer.data, outSize);
   }
   const PixelRead read = plan.runLength ? readRunLengthPixels(source, buffer)
                                         : readRawPixels(source, buffer);
