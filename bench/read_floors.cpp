@@ -2,6 +2,7 @@
 
 #include "read_floors.h"
 
+#include <sys/mman.h>
 #include <tgaload/tgaload.h>
 
 #include <cstdio>
@@ -12,9 +13,19 @@ namespace {
 
 constexpr std::size_t headerBytes = 18;
 
-// A fresh buffer as the loader gets its pixel buffer (zeroed by the
-// allocator, large ones on huge pages where the system offers them).
+constexpr std::size_t hugePageBytes = std::size_t{2} << 20;
+
+// A fresh buffer as the decoder gets its pixel buffer: from 32 MiB on, on a
+// huge-page boundary with huge pages advised for all of it; smaller ones as
+// allocateZeroed gives them (huge pages advised for the aligned middle of a
+// large one).
 std::uint8_t* freshBuffer(std::size_t size) {
+  if (size >= (std::size_t{32} << 20)) {
+    void* buffer = nullptr;
+    if (posix_memalign(&buffer, hugePageBytes, size) != 0) return nullptr;
+    madvise(buffer, size - size % hugePageBytes, MADV_HUGEPAGE);
+    return static_cast<std::uint8_t*>(buffer);
+  }
   TargaInfo info{};
   info.imageSize = static_cast<std::int32_t>(size);
   return allocateZeroed(info);

@@ -6,8 +6,9 @@
 // (so it lands in memory as the loader's pixel data does; how far a copy's
 // destination sits from its source within a page changes its speed on some
 // processors). For a run-length file it also writes the decoded size once
-// into a fresh buffer. Its buffers come from allocateZeroed, as the
-// loader's does, so it pays what the loader pays for fresh memory.
+// into a fresh buffer. Its buffers are fresh memory got as the decoder gets
+// its own (huge pages advised, the largest starting on a huge-page
+// boundary), so it pays what the loader pays for fresh memory and no more.
 //
 // The warm floor: the same reads and writes into buffers of the same sizes
 // made and touched before the timing starts, as by a program that reuses
