@@ -47,11 +47,6 @@ demo_finish() {
   exit 0
 }
 
-if [[ -z ${DISPLAY:-} ]] || ! xdpyinfo >/dev/null 2>&1; then
-  echo "FAIL: these tests need an X display; DISPLAY='${DISPLAY:-}'"
-  exit 1
-fi
-
 # An empty working directory for the next run.
 demo_new_workdir() {
   rm -rf "$demo_dir"
@@ -207,3 +202,9 @@ expect_colour() {
     fail "$1: got '$2', expected '$3'"
   fi
 }
+
+# Checked last, once everything the exit trap calls is defined.
+if [[ -z ${DISPLAY:-} ]] || ! xdpyinfo >/dev/null 2>&1; then
+  echo "FAIL: these tests need an X display; DISPLAY='${DISPLAY:-}'"
+  exit 1
+fi
