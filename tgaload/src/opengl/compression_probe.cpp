@@ -46,8 +46,36 @@ int parseVersion(const char* version) {
 
 // The window system's own lookup, which answers with an address for any
 // name at all, offered or not.
-GlProc windowSystemLookup(const char* name) {
+GlProc askWindowSystem(const char* name) {
   return glXGetProcAddressARB(reinterpret_cast<const GLubyte*>(name));
+}
+
+// Its answers are the same in every context, and each costs about as much
+// as the rest of the probe: those for the names every load asks after are
+// kept once given. Any thread may fill a slot; all write the same address.
+struct KeptAnswer {
+  const char* name;
+  std::atomic<GlProc> address;
+};
+
+KeptAnswer keptAnswers[] = {
+    {"glCompressedTexImage2DARB", {nullptr}},
+    {"glGetCompressedTexImageARB", {nullptr}},
+    {"glGenerateMipmap", {nullptr}},
+    {"glGetStringi", {nullptr}},
+};
+
+GlProc windowSystemLookup(const char* name) {
+  for (KeptAnswer& kept : keptAnswers) {
+    if (std::strcmp(name, kept.name) != 0) continue;
+    GlProc address = kept.address.load(std::memory_order_relaxed);
+    if (!address) {
+      address = askWindowSystem(name);
+      kept.address.store(address, std::memory_order_relaxed);
+    }
+    return address;
+  }
+  return askWindowSystem(name);
 }
 
 // Names the platform lookup answers for by the context's version, or else
