@@ -114,11 +114,7 @@ class SampleMaker {
       s.data = randomBytes(static_cast<std::size_t>(pixels) * s.bytesPerPixel);
       return s;
     }
-    for (int left = pixels; left > 0;) {
-      const int count = packetLength();
-      appendPacket(s, count);
-      left -= count;
-    }
+    appendPacketsCovering(s, pixels);
     for (int extra = uniform(0, 2); extra > 0; --extra)
       appendPacket(s, packetLength());
     return s;
@@ -135,11 +131,7 @@ class SampleMaker {
   // The same run-length encoded, in packets of every length.
   Sample largeRunLength(int bytesPerPixel, int bytes) {
     Sample s = largeTrueColour(10, bytesPerPixel, bytes);
-    for (int left = s.width * s.height; left > 0;) {
-      const int count = packetLength();
-      appendPacket(s, count);
-      left -= count;
-    }
+    appendPacketsCovering(s, s.width * s.height);
     return s;
   }
 
@@ -163,6 +155,15 @@ class SampleMaker {
         return uniform(0, 1) ? 128 : uniform(125, 127);
       default:
         return uniform(1, 128);
+    }
+  }
+
+  // Packets of random lengths until they hold at least `pixels` pixels.
+  void appendPacketsCovering(Sample& s, int pixels) {
+    for (int left = pixels; left > 0;) {
+      const int count = packetLength();
+      appendPacket(s, count);
+      left -= count;
     }
   }
 
