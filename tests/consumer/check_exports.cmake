@@ -1,15 +1,20 @@
 # Checks that the installed shared library exports the public API of the
-# header and nothing else: every TGALOAD_API name is a defined dynamic
+# headers and nothing else: every TGALOAD_API name is a defined dynamic
 # symbol, and every defined dynamic symbol is one of them.
 #
-#   cmake -DPREFIX=... -DHEADER=... -DNM=... -P check_exports.cmake
+#   cmake -DPREFIX=... -DHEADER_DIR=... -DNM=... -P check_exports.cmake
 
 file(GLOB_RECURSE library ${PREFIX}/libtgaload.so)
 if(NOT library)
   message(FATAL_ERROR "no libtgaload.so in ${PREFIX}")
 endif()
 
-file(READ ${HEADER} header)
+file(GLOB headers ${HEADER_DIR}/*.h)
+set(header)
+foreach(file IN LISTS headers)
+  file(READ ${file} text)
+  string(APPEND header "\n${text}")
+endforeach()
 # A declaration starts its line; its name is the last word before "(" or ";",
 # on the same line as TGALOAD_API or on a later one.
 string(REGEX MATCHALL "\nTGALOAD_API[^(;]*" declarations "${header}")
@@ -22,7 +27,7 @@ foreach(declaration IN LISTS declarations)
 endforeach()
 list(SORT api)
 if(NOT api)
-  message(FATAL_ERROR "no TGALOAD_API declaration found in ${HEADER}")
+  message(FATAL_ERROR "no TGALOAD_API declaration found in ${HEADER_DIR}")
 endif()
 
 execute_process(COMMAND ${NM} -D -C --defined-only ${library}

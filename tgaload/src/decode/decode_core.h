@@ -4,7 +4,7 @@
 #define TGALOAD_SRC_DECODE_DECODE_CORE_H
 
 #include "byte_source.h"
-#include "tgaload/tgaload.h"
+#include "tgaload/decode.h"
 
 namespace tgaload_detail {
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "tgaload/tgaload.h"
+#include "tgaload/decode.h"
 
 namespace tgaload_detail {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "byte_source.h"
-#include "tgaload/tgaload.h"
+#include "tgaload/decode.h"
 
 namespace tgaload_detail {
 

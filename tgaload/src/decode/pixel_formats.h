@@ -1,17 +1,21 @@
-// The OpenGL pixel formats the decoder hands out, by value, so the decoder
-// needs no OpenGL header.
+// The pixel formats the decoder hands out, under the decoder's short names.
 
 #ifndef TGALOAD_SRC_DECODE_PIXEL_FORMATS_H
 #define TGALOAD_SRC_DECODE_PIXEL_FORMATS_H
 
 #include <cstdint>
 
+#include "tgaload/decode.h"
+
 namespace tgaload_detail {
 
-constexpr std::uint32_t formatAlpha = 0x1906;      // GL_ALPHA
-constexpr std::uint32_t formatRgb = 0x1907;        // GL_RGB
-constexpr std::uint32_t formatRgba = 0x1908;       // GL_RGBA
-constexpr std::uint32_t formatLuminance = 0x1909;  // GL_LUMINANCE
+constexpr std::uint32_t formatAlpha = TARGA_FORMAT_ALPHA;
+constexpr std::uint32_t formatRgb = TARGA_FORMAT_RGB;
+constexpr std::uint32_t formatRgba = TARGA_FORMAT_RGBA;
+constexpr std::uint32_t formatLuminance = TARGA_FORMAT_LUMINANCE;
+constexpr std::uint32_t formatLuminanceAlpha = TARGA_FORMAT_LUMINANCE_ALPHA;
+constexpr std::uint32_t formatBgr = TARGA_FORMAT_BGR;
+constexpr std::uint32_t formatBgra = TARGA_FORMAT_BGRA;
 
 }  // namespace tgaload_detail
 

@@ -9,7 +9,7 @@
 #include "pixel_expand.h"
 #include "pixel_orient.h"
 #include "pixel_reader.h"
-#include "tgaload/tgaload.h"
+#include "tgaload/decode.h"
 
 namespace tgaload_detail {
 namespace {

@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "header_fields.h"
-#include "tgaload/tgaload.h"
+#include "tgaload/decode.h"
 
 namespace tgaload_detail {
 namespace {

@@ -14,7 +14,7 @@
 
 #include "pixel_order.h"
 #include "pixel_reader.h"
-#include "tgaload/tgaload.h"
+#include "tgaload/decode.h"
 #include "unaligned_words.h"
 
 #if defined(__linux__)

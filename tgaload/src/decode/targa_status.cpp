@@ -2,7 +2,7 @@
 
 #include <iterator>
 
-#include "tgaload/tgaload.h"
+#include "tgaload/decode.h"
 
 namespace {
 
@@ -22,10 +22,15 @@ constexpr const char* statusMessages[] = {
     "Out of memory",
     "Unsupported colour map",
     "Colour map index out of range",
+    "Unsupported greyscale depth",
+    "Image record does not describe its pixels",
+    "Image too large for a texture",
+    "Buffer too small for the encoded image",
+    "File could not be written",
 };
 
 static_assert(std::size(statusMessages) ==
-              static_cast<std::size_t>(TargaStatus::colourIndexOutOfRange) + 1);
+              static_cast<std::size_t>(TargaStatus::writeFailed) + 1);
 
 }  // namespace
 

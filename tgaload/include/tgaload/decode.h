@@ -1,0 +1,272 @@
+// tgaload/decode.h - the decode core of tgaload: TGA files into pixel
+// buffers, with no OpenGL
+//
+// Everything here runs without OpenGL: no OpenGL header is included, and the
+// pixel formats are given as constants of their own (the values OpenGL
+// gives them). tgaload/tgaload.h includes this header and adds the
+// OpenGL layer: the load functions, the upload and the compression probe.
+//
+// OWNERSHIP OF PIXELS
+//
+// `pixels` is a heap buffer (malloc or calloc; free releases it) holding
+// `imageSize` bytes, owned by the record. It is allocated a few bytes
+// longer, since GLU's mipmap scaling may read a pixel past the end. Every load
+// and decode sets it to null first without freeing what it held, so release a
+// kept buffer (releaseTargaPixels) before loading into the same record again.
+// releaseTargaPixels frees the buffer and sets `pixels` to null, so
+// releasing twice is harmless.
+//
+// PIXEL LAYOUT
+//
+// Rows follow each other with no gap, in the order the file stores them: the
+// file's first row is the texture's first row (t = 0), unless a decode asks
+// for honourOrigin. The image descriptor's origin bits are kept in the
+// record. 3-byte pixels become R,G,B and 4-byte pixels R,G,B,A: bytes 0 and
+// 2 of each are exchanged, whatever the image type, so a 32-bit greyscale
+// file has them exchanged too. Other greyscale pixels are stored as read.
+//
+// READING
+//
+// A read or open cut short by a signal is taken up again. Files are opened
+// close-on-exec. A file's size is trusted to refuse a short file before
+// allocating only when it is a regular file that reports a size; from a
+// pipe or a file that reports none (under /proc), the buffer grows with the
+// data that has arrived, up to imageSize.
+//
+// THREADS
+//
+// No call starts a thread or changes signal dispositions. The functions
+// declared here touch no shared state: any thread, several at once with
+// different records.
+
+#ifndef TGALOAD_DECODE_H
+#define TGALOAD_DECODE_H
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+
+// Marks the public API; a shared build hides every other symbol.
+#if defined(__GNUC__)
+#define TGALOAD_API __attribute__((visibility("default")))
+#else
+#define TGALOAD_API
+#endif
+
+// ---------------------------------------------------------------------------
+// Image record
+
+// The description of one image: the twelve TGA header fields in file order,
+// then the derived sizes and the OpenGL pixel format.
+struct TargaInfo {
+  std::uint8_t idLength;            // bytes of image ID after the header
+  std::uint8_t colorMapType;        // 1 when a colour map follows the ID
+  std::uint8_t imageType;           // 2/10 true colour, 3/11 grey, 1/9 mapped
+  std::int16_t colorMapFirstEntry;  // index of the map's first entry
+  std::uint16_t colorMapLength;     // colour-map entries
+  std::uint8_t colorMapEntrySize;   // bits per colour-map entry
+  std::int16_t xOrigin;             // stored as read, not used
+  std::int16_t yOrigin;             // stored as read, not used
+  std::int16_t width;               // pixels per row
+  std::int16_t height;              // rows
+  std::uint8_t pixelDepth;          // bits per pixel
+  std::uint8_t imageDescriptor;     // bits 4, 5: the origin
+  std::int32_t bytesPerPixel;       // pixelDepth / 8
+  std::int32_t imageSize;           // width * height * bytesPerPixel
+  std::uint32_t format;             // GL_RGB, GL_RGBA, GL_LUMINANCE, GL_ALPHA
+};
+
+// A description plus its pixel buffer. The caller owns the record; the
+// loader fills it in place and never clears it as a whole, so fields a load
+// does not write keep their earlier values.
+struct TargaImage : TargaInfo {
+  std::uint8_t* pixels;  // imageSize bytes from calloc, or null
+};
+
+// ---------------------------------------------------------------------------
+// Pixel formats: the values of `format`, equal to OpenGL's enumerants of the
+// same names, so that a record goes to glTexImage2D as it is.
+
+constexpr std::uint32_t TARGA_FORMAT_ALPHA = 0x1906;      // GL_ALPHA
+constexpr std::uint32_t TARGA_FORMAT_RGB = 0x1907;        // GL_RGB
+constexpr std::uint32_t TARGA_FORMAT_RGBA = 0x1908;       // GL_RGBA
+constexpr std::uint32_t TARGA_FORMAT_LUMINANCE = 0x1909;  // GL_LUMINANCE
+constexpr std::uint32_t TARGA_FORMAT_LUMINANCE_ALPHA =
+    0x190A;                                          // GL_LUMINANCE_ALPHA
+constexpr std::uint32_t TARGA_FORMAT_BGR = 0x80E0;   // GL_BGR
+constexpr std::uint32_t TARGA_FORMAT_BGRA = 0x80E1;  // GL_BGRA
+
+// ---------------------------------------------------------------------------
+// Load flags: one hexadecimal digit each, combined with bitwise or. Other
+// bits are ignored.
+
+using LoadFlags = std::uint32_t;
+
+// Release the pixel buffer once loadTargaTexture has loaded (and uploaded).
+constexpr LoadFlags LOAD_FREE_PIXELS = 0x00000001;
+// loadTargaTexture loads without uploading.
+constexpr LoadFlags LOAD_NO_UPLOAD = 0x00000010;
+// A greyscale image gets the format GL_ALPHA.
+constexpr LoadFlags LOAD_GREY_AS_ALPHA = 0x00000100;
+// A greyscale image gets the format GL_LUMINANCE; wins over the alpha flag.
+constexpr LoadFlags LOAD_GREY_AS_LUMINANCE = 0x00001000;
+// Upload level 0 only instead of a mipmap chain (built by gluBuild2DMipmaps,
+// or by glGenerateMipmap in a core-profile context).
+constexpr LoadFlags LOAD_NO_MIPMAPS = 0x00010000;
+// Internal formats of 4 bits a component (greyscale stays GL_R8 in a core
+// profile, which has no 4-bit one-channel format): GL_RGB4, GL_RGBA4,
+// GL_LUMINANCE4, GL_ALPHA4.
+constexpr LoadFlags LOAD_FOUR_BIT_FORMATS = 0x00100000;
+// Generic compressed internal formats (GL_COMPRESSED_RGB_ARB and kin) while
+// compressionSupported holds; wins over LOAD_FOUR_BIT_FORMATS.
+constexpr LoadFlags LOAD_COMPRESSED_FORMATS = 0x01000000;
+
+// ---------------------------------------------------------------------------
+// Decoding without OpenGL
+//
+// decodeTargaFile and decodeTargaMemory decode an image into the caller's
+// record and report the outcome as a status. They call no OpenGL or GLU
+// function, print nothing and touch no shared state, so they run on any
+// thread, with or without a current context, and on several threads at once
+// with different records. The record they fill goes to uploadTargaImage as
+// it is, on the thread that has the context.
+//
+// They do not: upload anything, run the compression probe, print a line,
+// fall back to the checkerboard, or free a buffer `pixels` already held.
+
+// The outcome of a decode: ok, or the reason the file was refused.
+enum class TargaStatus : std::uint8_t {
+  ok,
+  fileNotFound,                    // "File not found"
+  headerTooShort,                  // "File too short for a TGA header"
+  unsupportedImageType,            // "Unsupported image type"
+  colourMapsUnsupported,           // "8-bit colour no longer supported"
+  unsupportedRgbFormat,            // "Unsupported RGB format"
+  unsupportedCompressedRgbFormat,  // "Unsupported compressed RGB format"
+  greyscaleNeedsFlag,              // "Must be LUMINANCE or ALPHA greyscale"
+  greyscaleTooShallow,             // "Greyscale depth below 8 bits"
+  invalidImageSize,                // "Invalid image size"
+  pixelDataEndsEarly,              // "Pixel data ends early"
+  outOfMemory,                     // "Out of memory"
+  unsupportedColourMap,            // "Unsupported colour map"
+  colourIndexOutOfRange,           // "Colour map index out of range"
+  unsupportedGreyscaleDepth,       // "Unsupported greyscale depth"
+  invalidImageRecord,  // "Image record does not describe its pixels"
+  imageTooLarge,       // "Image too large for a texture"
+  bufferTooSmall,      // "Buffer too small for the encoded image"
+  writeFailed,         // "File could not be written"
+};
+
+// What the alpha channel of a file stands for, as its TGA 2.0 extension area
+// declares it (AttributesType 0 to 4, in this order after unknown).
+enum class TargaAlphaKind : std::uint8_t {
+  unknown,          // no extension area, or a value above 4
+  none,             // 0: no alpha data
+  undefinedIgnore,  // 1: undefined, can be ignored
+  undefinedRetain,  // 2: undefined, should be retained
+  straight,         // 3: alpha, not premultiplied
+  premultiplied,    // 4: premultiplied alpha
+};
+
+// The message of a status, in the words of the printed failure line ("" for
+// ok, "Unknown status" for a value outside the enumeration). The string is
+// static.
+TGALOAD_API const char* targaStatusMessage(TargaStatus status);
+
+// Choices beyond what loadTargaImage does; all off by default, and then a
+// decode gives exactly what loadTargaImage gives.
+struct TargaDecodeOptions {
+  // Reorder rows and columns from the origin bits of imageDescriptor (bit 5:
+  // top row first; bit 4: right to left), so that the first row in memory is
+  // the image's bottom row and every row runs left to right: every file then
+  // shows upright on a quad whose t grows upward, whichever origin its
+  // writer chose. Off, rows stay in file order.
+  bool honourOrigin = false;
+  // Colour-mapped images (types 1 and 9) with 8- or 16-bit indices and map
+  // entries of 15/16, 24 or 32 bits expand to GL_RGB, or to GL_RGBA for
+  // 32-bit entries; colorMapFirstEntry is the index of the map's first
+  // entry. An index outside the map is refused (colourIndexOutOfRange); so
+  // is a map of any other entry size, or none (unsupportedColourMap).
+  bool expandColourMaps = false;
+  // 15- and 16-bit true colour (types 2 and 10; 5-5-5 with blue in the low
+  // bits, the top bit ignored) expands to GL_RGB, each 5-bit channel v
+  // becoming (v << 3) | (v >> 2).
+  bool expandSixteenBit = false;
+};
+
+// Decodes the TGA file at `path` (opened read-only; relative names resolve
+// against the working directory) into `image`. Of `flags`, only
+// LOAD_GREY_AS_LUMINANCE and LOAD_GREY_AS_ALPHA matter: they choose the
+// format of greyscale images.
+//
+// Sets `pixels` to null before anything else without freeing it. On ok the
+// record is filled as loadTargaImage fills it: the header fields as read,
+// then bytesPerPixel, imageSize and format describing the buffer (for an
+// expanded image, the pixels after expansion: 3 or 4 bytes, GL_RGB or
+// GL_RGBA), and `pixels`, owned by the caller until releaseTargaPixels.
+// On a refusal `pixels` is null, `format` is as it was, and the header
+// fields hold what the file's header held, as far as it was read, with
+// bytesPerPixel and imageSize derived from them as readTargaHeader derives
+// them.
+TGALOAD_API TargaStatus decodeTargaFile(const char* path, TargaImage& image,
+                                        LoadFlags flags,
+                                        const TargaDecodeOptions& options = {});
+
+// As decodeTargaFile, from the `size` bytes at `data`, which hold a whole
+// TGA file. Never reads outside them, and refuses an image that they cannot
+// hold before allocating its buffer. fileNotFound is never returned.
+TGALOAD_API TargaStatus
+decodeTargaMemory(const void* data, std::size_t size, TargaImage& image,
+                  LoadFlags flags, const TargaDecodeOptions& options = {});
+
+// ---------------------------------------------------------------------------
+// Header reader
+
+// Reads the 18-byte header from `file` (opened "rb", at its start) into the
+// twelve header fields of `image`, one field at a time, little-endian, and
+// derives bytesPerPixel and imageSize. Then moves past the image ID field and
+// any colour map (colorMapType 1), leaving the stream at the pixel data.
+// `format` and `pixels` are not touched. Returns false when the file ends
+// inside the header; the fields it did not supply keep their earlier values.
+// An imageSize beyond the signed 32-bit range is stored as -1.
+TGALOAD_API bool readTargaHeader(std::FILE* file, TargaImage& image);
+
+// Frees `pixels` if it is not null and sets it to null.
+TGALOAD_API void releaseTargaPixels(TargaImage& image);
+
+// ---------------------------------------------------------------------------
+// Pixel data reader
+
+// Returns a fresh zero-filled heap buffer of info.imageSize bytes and a few
+// more (so an empty image still gets a buffer), or null when the allocation
+// fails or imageSize is negative.
+TGALOAD_API std::uint8_t* allocateZeroed(TargaInfo info);
+
+// Allocates `pixels` and reads the pixel data from `file`, which stands at
+// its first byte: raw for types 1, 2 and 3, run-length encoded for 9, 10 and
+// 11; other types read nothing and leave the buffer zero. 3- and 4-byte
+// pixels become R,G,B(,A); other sizes are stored as read. Returns false when
+// the buffer could not be allocated (`pixels` stays null) or the data ends
+// before the image is full (the buffer is kept; bytes never reached are zero).
+// The stream is left right after the pixel data (or where the data ended).
+TGALOAD_API bool readTargaPixels(TargaImage& image, std::FILE* file);
+
+// Decodes run-length packets into `pixels` until the image is full, reading
+// the stream in blocks and leaving it right after the last packet. Returns
+// false when the stream ends first, or for a bytesPerPixel outside 1 to 32.
+TGALOAD_API bool decodeRlePixels(TargaImage& image, std::FILE* file);
+
+// Reads one packet and stores its pixels at `position`, a byte offset into
+// `pixels` that it advances. Pixels that would land past imageSize are not
+// stored, and a raw packet stops reading there. Returns false when the stream
+// ends inside the packet, or for a bytesPerPixel outside 1 to 32.
+TGALOAD_API bool decodeRlePacket(std::int32_t& position, TargaImage& image,
+                                 std::FILE* file);
+
+// Stores one pixel, given in file order (`pixel` holds bytesPerPixel bytes),
+// at `position` in OpenGL order and advances `position` by bytesPerPixel.
+// The caller keeps position + bytesPerPixel within imageSize.
+TGALOAD_API void storeRlePixel(TargaImage& image, const std::uint8_t* pixel,
+                               std::int32_t& position);
+
+#endif  // TGALOAD_DECODE_H
