@@ -93,6 +93,12 @@ std::vector<DecodeFixture> decodeFixtures(std::uint16_t width,
   TargaDecodeOptions sixteenAndOrigin = sixteen;
   sixteenAndOrigin.honourOrigin = true;
   const TargaDecodeOptions all{true, true, true};
+  TargaDecodeOptions fileOrder;
+  fileOrder.fileChannelOrder = true;
+  TargaDecodeOptions fileOrderAndMaps = maps;
+  fileOrderAndMaps.fileChannelOrder = true;
+  TargaDecodeOptions fileOrderAndAll = all;
+  fileOrderAndAll.fileChannelOrder = true;
 
   const auto plain = [&](const Layout& layout, unsigned salt) {
     return tgaBytes(
@@ -139,16 +145,28 @@ std::vector<DecodeFixture> decodeFixtures(std::uint16_t width,
        GL_RGB},
       {"run-length 15-bit true colour, top-right, origin honoured",
        plain({10, 15, 0x30}, 10), 0, sixteenAndOrigin, GL_RGB},
+      {"raw 24-bit in file order", plain({2, 24, 0x00}, 11), 0, fileOrder,
+       GL_BGR},
+      {"run-length 32-bit in file order, every option",
+       plain({10, 32, 0x28}, 12), 0, fileOrderAndAll, GL_BGRA},
+      {"run-length colour-mapped, 8-bit indices, 16-bit entries, in file "
+       "order",
+       mapped({{9, 8, 0x00}, 0, 6, 16}), 0, fileOrderAndMaps, GL_BGR},
+      {"raw 16-bit true colour in file order, every option",
+       plain({2, 16, 0x20}, 13), 0, fileOrderAndAll, GL_BGR},
+      {"run-length 8-bit greyscale, every option", plain({11, 8, 0x00}, 14),
+       LOAD_GREY_AS_LUMINANCE, fileOrderAndAll, GL_LUMINANCE},
   };
 }
 
 std::vector<TargaDecodeOptions> everyOptionCombination() {
   std::vector<TargaDecodeOptions> combinations;
-  for (int bits = 0; bits < 8; ++bits) {
+  for (int bits = 0; bits < 16; ++bits) {
     TargaDecodeOptions options;
     options.honourOrigin = bits & 1;
     options.expandColourMaps = bits & 2;
     options.expandSixteenBit = bits & 4;
+    options.fileChannelOrder = bits & 8;
     combinations.push_back(options);
   }
   return combinations;

@@ -28,8 +28,8 @@ struct DecodeFixture {
 std::vector<DecodeFixture> decodeFixtures(std::uint16_t width,
                                           std::uint16_t height);
 
-// The four combinations of the two expansions, each with and without
-// honourOrigin.
+// Every combination of honourOrigin, the two expansions and
+// fileChannelOrder.
 std::vector<TargaDecodeOptions> everyOptionCombination();
 
 #endif  // TGALOAD_TESTS_DECODE_FIXTURES_H

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fixture_files.h"
@@ -93,9 +94,19 @@ TargaStatus expectedStatus(const FileKind& kind,
   return TargaStatus::ok;
 }
 
-std::uint32_t expectedFormat(int channels, bool grey, LoadFlags flags) {
+std::uint32_t expectedFormat(int channels, bool grey, LoadFlags flags,
+                             const TargaDecodeOptions& options) {
   if (grey) return flags & LOAD_GREY_AS_LUMINANCE ? GL_LUMINANCE : GL_ALPHA;
+  if (options.fileChannelOrder) return channels == 4 ? GL_BGRA : GL_BGR;
   return channels == 4 ? GL_RGBA : GL_RGB;
+}
+
+// Colour pixels with red and blue exchanged: the file's own order.
+Bytes inFileChannelOrder(Bytes pixels, int channels) {
+  const auto pixel = static_cast<std::size_t>(channels);
+  for (std::size_t at = 0; at + pixel <= pixels.size(); at += pixel)
+    std::swap(pixels[at], pixels[at + 2]);
+  return pixels;
 }
 
 // Both oracles widen a 5-bit channel v to v * 255 / 31; the decoder repeats
@@ -182,13 +193,14 @@ std::string describe(const TargaDecodeOptions& options, LoadFlags flags,
   if (options.honourOrigin) text += ", honourOrigin";
   if (options.expandColourMaps) text += ", expandColourMaps";
   if (options.expandSixteenBit) text += ", expandSixteenBit";
+  if (options.fileChannelOrder) text += ", fileChannelOrder";
   if (flags & LOAD_GREY_AS_LUMINANCE) text += ", LOAD_GREY_AS_LUMINANCE";
   if (flags & LOAD_GREY_AS_ALPHA) text += ", LOAD_GREY_AS_ALPHA";
   return text;
 }
 
 // Checks that the file at `path` is of `kind`, then decodes it from the path
-// and from memory under all eight combinations of options (and, for
+// and from memory under every combination of options (and, for
 // greyscale, with no grey flag, the luminance flag and the alpha flag): a
 // refusal where the options or flags exclude the file, the oracle's pixels
 // in the expected order otherwise.
@@ -218,16 +230,18 @@ void expectDecodesAsTheOracle(const std::string& path, const FileKind& kind) {
   const std::initializer_list<LoadFlags> greyFlags = {0, LOAD_GREY_AS_LUMINANCE,
                                                       LOAD_GREY_AS_ALPHA};
   const std::initializer_list<LoadFlags> noFlags = {0};
-  for (int choice = 0; choice < 8; ++choice) {
+  for (int choice = 0; choice < 16; ++choice) {
     TargaDecodeOptions options;
     options.honourOrigin = (choice & 1) != 0;
     options.expandColourMaps = (choice & 2) != 0;
     options.expandSixteenBit = (choice & 4) != 0;
-    const Bytes expected =
-        kind.oracle == Oracle::none
-            ? Bytes()
-            : inDecodeOrder(seen, width, height, channels, kind.origin,
-                            options.honourOrigin);
+    options.fileChannelOrder = (choice & 8) != 0;
+    Bytes expected = kind.oracle == Oracle::none
+                         ? Bytes()
+                         : inDecodeOrder(seen, width, height, channels,
+                                         kind.origin, options.honourOrigin);
+    if (options.fileChannelOrder && !isGrey(kind))
+      expected = inFileChannelOrder(expected, channels);
     for (const LoadFlags flags : isGrey(kind) ? greyFlags : noFlags) {
       for (const bool fromMemory : {false, true}) {
         SCOPED_TRACE(describe(options, flags, fromMemory));
@@ -257,7 +271,8 @@ void expectDecodesAsTheOracle(const std::string& path, const FileKind& kind) {
         EXPECT_EQ(image.width, width);
         EXPECT_EQ(image.height, height);
         EXPECT_EQ(image.bytesPerPixel, channels);
-        EXPECT_EQ(image.format, expectedFormat(channels, isGrey(kind), flags));
+        EXPECT_EQ(image.format,
+                  expectedFormat(channels, isGrey(kind), flags, options));
         ASSERT_EQ(image.imageSize, width * height * channels);
         EXPECT_EQ(Bytes(image.pixels, image.pixels + image.imageSize),
                   expected);

@@ -70,8 +70,10 @@ void expectHeaderFields(const TargaInfo& got, const TargaInfo& want) {
 int bytesPerPixelOf(std::uint32_t format, const TargaInfo& header) {
   switch (format) {
     case GL_RGB:
+    case GL_BGR:
       return 3;
     case GL_RGBA:
+    case GL_BGRA:
       return 4;
     default:
       return header.bytesPerPixel;
@@ -327,7 +329,8 @@ TEST(DecodeRecord, MemoryAndFileGiveTheSameRecord) {
       SCOPED_TRACE(std::string("options ") +
                    (options.honourOrigin ? "o" : "-") +
                    (options.expandColourMaps ? "m" : "-") +
-                   (options.expandSixteenBit ? "s" : "-"));
+                   (options.expandSixteenBit ? "s" : "-") +
+                   (options.fileChannelOrder ? "b" : "-"));
       const DecodeResult fromMemory =
           decodeFromMemory(input.bytes, input.flags, options);
       EXPECT_EQ(differenceBetween(fromMemory,

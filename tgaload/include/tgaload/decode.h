@@ -23,7 +23,9 @@
 // for honourOrigin. The image descriptor's origin bits are kept in the
 // record. 3-byte pixels become R,G,B and 4-byte pixels R,G,B,A: bytes 0 and
 // 2 of each are exchanged, whatever the image type, so a 32-bit greyscale
-// file has them exchanged too. Other greyscale pixels are stored as read.
+// file has them exchanged too (a decode with fileChannelOrder keeps colour
+// pixels as the file has them, B,G,R(,A)). Other greyscale pixels are stored
+// as read.
 //
 // READING
 //
@@ -73,7 +75,7 @@ struct TargaInfo {
   std::uint8_t imageDescriptor;     // bits 4, 5: the origin
   std::int32_t bytesPerPixel;       // pixelDepth / 8
   std::int32_t imageSize;           // width * height * bytesPerPixel
-  std::uint32_t format;             // GL_RGB, GL_RGBA, GL_LUMINANCE, GL_ALPHA
+  std::uint32_t format;             // a TARGA_FORMAT_ value (GL_RGB, ...)
 };
 
 // A description plus its pixel buffer. The caller owns the record; the
@@ -190,8 +192,14 @@ struct TargaDecodeOptions {
   bool expandColourMaps = false;
   // 15- and 16-bit true colour (types 2 and 10; 5-5-5 with blue in the low
   // bits, the top bit ignored) expands to GL_RGB, each 5-bit channel v
-  // becoming (v << 3) | (v >> 2).
+  // becoming (v << 3) | (v >> 2). With fileChannelOrder, GL_BGR.
   bool expandSixteenBit = false;
+  // Colour pixels keep the file's B,G,R(,A) order, with no exchange of blue
+  // and red, and `format` is GL_BGR or GL_BGRA: the layout GL_BGRA uploads
+  // (and Direct3D's B8G8R8A8 textures) take as they are. Applies to true
+  // colour, expanded colour maps and expanded 16-bit pixels; greyscale is
+  // not touched.
+  bool fileChannelOrder = false;
 };
 
 // Decodes the TGA file at `path` (opened read-only; relative names resolve

@@ -10,10 +10,31 @@ namespace tgaload_detail {
 namespace {
 
 DecodePlan refuse(TargaStatus status) {
-  return {status, 0, 0, 0, false, Expansion::none};
+  return {status, 0, 0, 0, false, Expansion::none, false};
 }
 
-DecodePlan colourMapPlan(const TargaInfo& info) {
+// The format of colour pixels of `bytes` (3 or 4) bytes, in the order the
+// options ask for.
+std::uint32_t colourFormat(std::int32_t bytes,
+                           const TargaDecodeOptions& options) {
+  if (options.fileChannelOrder) return bytes == 4 ? formatBgra : formatBgr;
+  return bytes == 4 ? formatRgba : formatRgb;
+}
+
+DecodePlan colourPlan(std::int32_t fileBytes, std::int32_t outBytes,
+                      bool runLength, Expansion expansion,
+                      const TargaDecodeOptions& options) {
+  return {TargaStatus::ok,
+          colourFormat(outBytes, options),
+          fileBytes,
+          outBytes,
+          runLength,
+          expansion,
+          options.fileChannelOrder};
+}
+
+DecodePlan colourMapPlan(const TargaInfo& info,
+                         const TargaDecodeOptions& options) {
   const bool indexFits = info.pixelDepth == 8 || info.pixelDepth == 16;
   const int entry = info.colorMapEntrySize;
   const bool entryFits =
@@ -21,21 +42,20 @@ DecodePlan colourMapPlan(const TargaInfo& info) {
   if (info.colorMapType != 1 || info.colorMapLength == 0 || !indexFits ||
       !entryFits)
     return refuse(TargaStatus::unsupportedColourMap);
-  return {TargaStatus::ok,     entry == 32 ? formatRgba : formatRgb,
-          info.pixelDepth / 8, entry == 32 ? 4 : 3,
-          info.imageType == 9, Expansion::colourMap};
+  return colourPlan(info.pixelDepth / 8, entry == 32 ? 4 : 3,
+                    info.imageType == 9, Expansion::colourMap, options);
 }
 
 DecodePlan trueColourPlan(const TargaInfo& info,
                           const TargaDecodeOptions& options) {
   const bool runLength = info.imageType == 10;
   if (info.pixelDepth == 24)
-    return {TargaStatus::ok, formatRgb, 3, 3, runLength, Expansion::none};
+    return colourPlan(3, 3, runLength, Expansion::none, options);
   if (info.pixelDepth == 32)
-    return {TargaStatus::ok, formatRgba, 4, 4, runLength, Expansion::none};
+    return colourPlan(4, 4, runLength, Expansion::none, options);
   if (options.expandSixteenBit &&
       (info.pixelDepth == 15 || info.pixelDepth == 16))
-    return {TargaStatus::ok, formatRgb, 2, 3, runLength, Expansion::sixteenBit};
+    return colourPlan(2, 3, runLength, Expansion::sixteenBit, options);
   return refuse(runLength ? TargaStatus::unsupportedCompressedRgbFormat
                           : TargaStatus::unsupportedRgbFormat);
 }
@@ -52,9 +72,13 @@ DecodePlan greyscalePlan(const TargaInfo& info, LoadFlags flags) {
   if (info.pixelDepth < 8) return refuse(TargaStatus::greyscaleTooShallow);
   // Stored as read, whatever the depth (4-byte pixels have bytes 0 and 2
   // exchanged, as every 4-byte pixel has).
-  return {TargaStatus::ok,      format,
-          info.bytesPerPixel,   info.bytesPerPixel,
-          info.imageType == 11, Expansion::none};
+  return {TargaStatus::ok,
+          format,
+          info.bytesPerPixel,
+          info.bytesPerPixel,
+          info.imageType == 11,
+          Expansion::none,
+          false};
 }
 
 DecodePlan planByType(const TargaInfo& info, LoadFlags flags,
@@ -64,7 +88,7 @@ DecodePlan planByType(const TargaInfo& info, LoadFlags flags,
     case 9:
       if (!options.expandColourMaps)
         return refuse(TargaStatus::colourMapsUnsupported);
-      return colourMapPlan(info);
+      return colourMapPlan(info, options);
     case 2:
     case 10:
       return trueColourPlan(info, options);

@@ -18,6 +18,7 @@ struct DecodePlan {
   std::int32_t outBytes;   // bytes of a pixel in the buffer
   bool runLength;          // types 9, 10 and 11
   Expansion expansion;
+  bool fileOrder;  // colour keeps the file's B,G,R(,A) order
 };
 
 // The plan for a header, in the order the checks are made: the image type

@@ -13,12 +13,14 @@ constexpr std::uint8_t widen5(unsigned v) {
   return static_cast<std::uint8_t>((v << 3) | (v >> 2));
 }
 
-// 5-5-5, blue in the low bits; the top bit is not used.
-void storeFiveFiveFive(const std::uint8_t* in, std::uint8_t* out) {
+// 5-5-5, blue in the low bits, stored R,G,B (B,G,R with `fileOrder`); the
+// top bit is not used.
+void storeFiveFiveFive(const std::uint8_t* in, std::uint8_t* out,
+                       bool fileOrder) {
   const unsigned v = in[0] | in[1] << 8;
-  out[0] = widen5(v >> 10 & 31);
+  out[fileOrder ? 2 : 0] = widen5(v >> 10 & 31);
   out[1] = widen5(v >> 5 & 31);
-  out[2] = widen5(v & 31);
+  out[fileOrder ? 0 : 2] = widen5(v & 31);
 }
 
 }  // namespace
@@ -31,12 +33,12 @@ void convertColourMap(const std::uint8_t* fileEntries, std::int32_t entryBits,
     const std::uint8_t* in = fileEntries + i * fileBytes;
     std::uint8_t* out = map.rgb + i * outBytes;
     if (fileBytes == 2) {
-      storeFiveFiveFive(in, out);
+      storeFiveFiveFive(in, out, map.fileOrder);
       continue;
     }
-    out[0] = in[2];
+    out[0] = in[map.fileOrder ? 0 : 2];
     out[1] = in[1];
-    out[2] = in[0];
+    out[2] = in[map.fileOrder ? 2 : 0];
     if (outBytes == 4) out[3] = in[3];
   }
 }
@@ -55,10 +57,11 @@ bool expandIndices(std::uint8_t* pixels, std::size_t count,
   return true;
 }
 
-void expandSixteenBitPixels(std::uint8_t* pixels, std::size_t count) {
+void expandSixteenBitPixels(std::uint8_t* pixels, std::size_t count,
+                            bool fileOrder) {
   for (std::size_t i = count; i-- > 0;) {
     std::uint8_t in[2] = {pixels[2 * i], pixels[2 * i + 1]};
-    storeFiveFiveFive(in, pixels + 3 * i);
+    storeFiveFiveFive(in, pixels + 3 * i, fileOrder);
   }
 }
 

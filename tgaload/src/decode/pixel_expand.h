@@ -8,13 +8,15 @@
 
 namespace tgaload_detail {
 
-// A colour map turned into OpenGL order: `entries` entries of `bytes` (3 or
-// 4) each, the first of them standing for index `first`.
+// A colour map turned into OpenGL order (or kept in the file's B,G,R(,A)
+// order): `entries` entries of `bytes` (3 or 4) each, the first of them
+// standing for index `first`.
 struct ColourMap {
   std::uint8_t* rgb;
   std::size_t entries;
   std::size_t first;
   std::int32_t bytes;
+  bool fileOrder;
 };
 
 // Turns `entries` map entries of `entryBits` (15, 16, 24 or 32) bits, as
@@ -30,8 +32,9 @@ bool expandIndices(std::uint8_t* pixels, std::size_t count,
                    std::int32_t indexBytes, const ColourMap& map);
 
 // Replaces `count` 16-bit 5-5-5 pixels at the start of `pixels` by 3-byte
-// RGB pixels, working from the end.
-void expandSixteenBitPixels(std::uint8_t* pixels, std::size_t count);
+// RGB pixels (B,G,R with `fileOrder`), working from the end.
+void expandSixteenBitPixels(std::uint8_t* pixels, std::size_t count,
+                            bool fileOrder);
 
 }  // namespace tgaload_detail
 

@@ -24,6 +24,7 @@ struct PixelBuffer {
   std::size_t capacity;
   std::size_t size;
   std::int32_t bytesPerPixel;  // 1 to 32; 3 and 4 are turned into RGB(A)
+  bool fileOrder;              // 3 and 4 keep the file's B,G,R(,A) instead
 };
 
 // Makes room for at least `needed` bytes (at most `size`), at least doubling

@@ -20,7 +20,8 @@ TargaStatus readColourMap(ByteSource& source, const TargaInfo& info,
                           const DecodePlan& plan, ColourMap& map) {
   const auto bytes = static_cast<std::size_t>(colourMapBytes(info));
   map = {nullptr, info.colorMapLength,
-         static_cast<std::uint16_t>(info.colorMapFirstEntry), plan.outBytes};
+         static_cast<std::uint16_t>(info.colorMapFirstEntry), plan.outBytes,
+         plan.fileOrder};
   auto* fileEntries = static_cast<std::uint8_t*>(std::malloc(bytes));
   map.rgb = static_cast<std::uint8_t*>(
       std::malloc(map.entries * static_cast<std::size_t>(map.bytes)));
@@ -71,7 +72,7 @@ TargaStatus decodeBody(ByteSource& source, TargaImage& image,
     return TargaStatus::pixelDataEndsEarly;
 
   buffer = {nullptr, 0, pixels * static_cast<std::size_t>(plan.fileBytes),
-            plan.fileBytes};
+            plan.fileBytes, plan.fileOrder};
   // With the size known, the whole buffer at once; otherwise it grows with
   // the data, and only then to the size of the expanded pixels.
   if (left >= 0) {
@@ -89,7 +90,7 @@ TargaStatus decodeBody(ByteSource& source, TargaImage& image,
       !expandIndices(buffer.data, pixels, plan.fileBytes, map))
     return TargaStatus::colourIndexOutOfRange;
   if (plan.expansion == Expansion::sixteenBit)
-    expandSixteenBitPixels(buffer.data, pixels);
+    expandSixteenBitPixels(buffer.data, pixels, plan.fileOrder);
   if (options.honourOrigin)
     orientPixels(buffer.data, width, height, plan.outBytes,
                  image.imageDescriptor);

@@ -52,6 +52,23 @@ constexpr std::size_t readAlignment = 64;
 constexpr std::size_t blockBytes =
     longestPacket + readAlignment + inputChunkBytes;
 
+// Puts the whole pixels within `bytes` bytes at `in` into the buffer's
+// order at `out` (`in` itself, or a buffer that does not overlap it).
+void orderPixels(const PixelBuffer& buffer, const std::uint8_t* in,
+                 std::uint8_t* out, std::size_t bytes) {
+  if (!buffer.fileOrder)
+    convertPixels(in, out, bytes, buffer.bytesPerPixel);
+  else if (in != out && bytes > 0)
+    std::memcpy(out, in, bytes);
+}
+
+// As convertArrived, in the buffer's order.
+void orderArrived(const PixelBuffer& buffer, std::uint8_t* chunk,
+                  std::size_t arrived, std::size_t wanted) {
+  if (!buffer.fileOrder)
+    convertArrived(chunk, arrived, wanted, buffer.bytesPerPixel);
+}
+
 // `count` copies of a pixel of `size` bytes (file order) from `out` on.
 void fillRun(std::uint8_t* out, const std::uint8_t* pixel, std::int32_t size,
              std::size_t count) {
@@ -167,11 +184,13 @@ PixelRead decodePackets(PixelBuffer& buffer, PacketInput& input) {
     input.at += length;
     position += stored * pixelSize;
     if (position - converted >= convertSpanBytes) {
-      convertPixels(buffer.data + converted, position - converted, size);
+      orderPixels(buffer, buffer.data + converted, buffer.data + converted,
+                  position - converted);
       converted = position;
     }
   }
-  convertPixels(buffer.data + converted, position - converted, size);
+  orderPixels(buffer, buffer.data + converted, buffer.data + converted,
+              position - converted);
   return outcome;
 }
 
@@ -232,11 +251,11 @@ PixelRead readRawPixels(ByteSource& source, PixelBuffer& buffer) {
     const std::uint8_t* in = source.begin + source.at;
     source.at += got;
     if (got == buffer.size) {
-      convertPixels(in, buffer.data, got, size);
+      orderPixels(buffer, in, buffer.data, got);
       return PixelRead::complete;
     }
     std::memcpy(buffer.data, in, got);
-    convertArrived(buffer.data, got, buffer.size, size);
+    orderArrived(buffer, buffer.data, got, buffer.size);
     return PixelRead::endsEarly;
   }
   for (std::size_t offset = 0; offset < buffer.size;) {
@@ -250,7 +269,7 @@ PixelRead readRawPixels(ByteSource& source, PixelBuffer& buffer) {
     if (!reservePixels(buffer, offset + wanted)) return PixelRead::outOfMemory;
     std::uint8_t* chunk = buffer.data + offset;
     const std::size_t got = readBytes(source, chunk, wanted);
-    convertArrived(chunk, got, wanted, size);
+    orderArrived(buffer, chunk, got, wanted);
     if (got != wanted) return PixelRead::endsEarly;
     offset += wanted;
   }
@@ -308,7 +327,7 @@ bool validPixelSize(std::int32_t bytesPerPixel) {
 
 PixelBuffer wholeBuffer(TargaImage& image) {
   const auto size = static_cast<std::size_t>(image.imageSize);
-  return {image.pixels, size, size, image.bytesPerPixel};
+  return {image.pixels, size, size, image.bytesPerPixel, false};
 }
 
 }  // namespace
