@@ -12,8 +12,18 @@ install(TARGETS tgaload EXPORT tgaloadTargets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# Without the OpenGL layer, its headers stay out too.
+set(tgaload_opengl_headers tgaload.h)
+set(tgaload_header_excludes "")
+if(NOT TGALOAD_OPENGL)
+  foreach(header IN LISTS tgaload_opengl_headers)
+    list(APPEND tgaload_header_excludes PATTERN ${header} EXCLUDE)
+  endforeach()
+endif()
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/tgaload/include/tgaload
-  DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+  DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} ${tgaload_header_excludes})
+install(FILES ${PROJECT_BINARY_DIR}/include/tgaload/version.h
+  DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/tgaload)
 
 install(EXPORT tgaloadTargets
   NAMESPACE tgaload::
@@ -56,7 +66,11 @@ foreach(dir LIBDIR INCLUDEDIR)
   endif()
 endforeach()
 # A shared library brings GLU along itself; a static one needs it at link.
-if(BUILD_SHARED_LIBS)
+# Without the OpenGL layer there is nothing to require.
+if(NOT TGALOAD_OPENGL)
+  set(TGALOAD_PC_REQUIRES "")
+  set(TGALOAD_PC_REQUIRES_PRIVATE "")
+elseif(BUILD_SHARED_LIBS)
   set(TGALOAD_PC_REQUIRES "gl")
   set(TGALOAD_PC_REQUIRES_PRIVATE "glu")
 else()

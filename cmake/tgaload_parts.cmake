@@ -38,6 +38,12 @@ function(tgaload_part option name)
   endif()
 endfunction()
 
+if(TGALOAD_OPENGL AND (TGALOAD_BUILD_TESTS OR TGALOAD_BUILD_BENCH OR
+                        TGALOAD_BUILD_FUZZ))
+  # The headless context. Asked for apart from the library's OpenGL, since a
+  # lookup that names EGL, even as optional, fails without it.
+  find_package(OpenGL QUIET COMPONENTS EGL)
+endif()
 if(TGALOAD_BUILD_TESTS)
   find_package(GTest QUIET)
 endif()
@@ -57,12 +63,15 @@ if(TGALOAD_BUILD_TESTS OR TGALOAD_BUILD_BENCH)
 endif()
 
 tgaload_part(TGALOAD_BUILD_TESTS "Tests"
+  TGALOAD_OPENGL "the OpenGL layer (TGALOAD_OPENGL)"
   OpenGL_EGL_FOUND "EGL (libegl-dev)"
   GTest_FOUND "GoogleTest (libgtest-dev)"
   tgaload_stb_found "stb_image (libstb-dev)")
 tgaload_part(TGALOAD_BUILD_DEMO "Demo"
+  TGALOAD_OPENGL "the OpenGL layer (TGALOAD_OPENGL)"
   GLUT_FOUND "GLUT (freeglut3-dev)")
 tgaload_part(TGALOAD_BUILD_BENCH "Benchmarks"
+  TGALOAD_OPENGL "the OpenGL layer (TGALOAD_OPENGL)"
   OpenGL_EGL_FOUND "EGL (libegl-dev)"
   benchmark_FOUND "Google Benchmark (libbenchmark-dev)"
   tgaload_stb_found "stb_image (libstb-dev)")

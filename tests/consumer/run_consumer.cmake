@@ -8,12 +8,26 @@
 #               PKG_CONFIG_PATH pointing into PREFIX
 #   subproject  FetchContent of the source tree SOURCE_DIR
 #
+#
+# A consumer of the library with no OpenGL layer (NO_OPENGL=ON) is configured
+# with CMake's OpenGL lookup disabled, and pkg-config sees only the loader's
+# own .pc file: a package that still asks for OpenGL fails it. EXPECTED is
+# what the consumer must print.
+#
 #   cmake -DMODE=... -DAPP_DIR=... -DWORK_DIR=... [-DPREFIX=...]
 #         [-DPACKAGE_DIR=...] [-DSOURCE_DIR=...] -DGENERATOR=... -DCXX=... -DCXX_FLAGS=...
 #         -DLINKER_FLAGS=... [-DBUILD_TYPE=...] [-DPKG_CONFIG=...]
-#         -P run_consumer.cmake
+#         [-DNO_OPENGL=ON] [-DEXPECTED=...] -P run_consumer.cmake
 
-set(expected "tgaload consumer: ff0000 00ff00 0000ff ffffff level1 1")
+if(DEFINED EXPECTED)
+  set(expected "${EXPECTED}")
+else()
+  set(expected "tgaload consumer: ff0000 00ff00 0000ff ffffff level1 1")
+endif()
+set(pkg_modules tgaload egl)
+if(NO_OPENGL)
+  set(pkg_modules tgaload)
+endif()
 
 include(${CMAKE_CURRENT_LIST_DIR}/run_command.cmake)
 
@@ -25,6 +39,9 @@ file(MAKE_DIRECTORY ${WORK_DIR})
 set(configure ${CMAKE_COMMAND} -S ${APP_DIR} -B ${WORK_DIR} -G ${GENERATOR}
     -DCMAKE_CXX_COMPILER=${CXX} "-DCMAKE_CXX_FLAGS=${CXX_FLAGS}"
     "-DCMAKE_EXE_LINKER_FLAGS=${LINKER_FLAGS}" -DCMAKE_BUILD_TYPE=${BUILD_TYPE})
+if(NO_OPENGL)
+  list(APPEND configure -DCMAKE_DISABLE_FIND_PACKAGE_OpenGL=ON)
+endif()
 
 # expect_package_in(DIR): the package was found in DIR or below it, not in
 # the system.
@@ -51,8 +68,13 @@ elseif(MODE STREQUAL "pkg-config")
     message(FATAL_ERROR "no tgaload.pc in ${PREFIX}")
   endif()
   get_filename_component(pc_dir ${pc_file} DIRECTORY)
-  set(ENV{PKG_CONFIG_PATH} ${pc_dir})
-  execute_process(COMMAND ${PKG_CONFIG} --cflags --libs tgaload egl
+  if(NO_OPENGL)
+    set(ENV{PKG_CONFIG_LIBDIR} ${pc_dir})
+    set(ENV{PKG_CONFIG_PATH} "")
+  else()
+    set(ENV{PKG_CONFIG_PATH} ${pc_dir})
+  endif()
+  execute_process(COMMAND ${PKG_CONFIG} --cflags --libs ${pkg_modules}
                   OUTPUT_VARIABLE flags OUTPUT_STRIP_TRAILING_WHITESPACE
                   RESULT_VARIABLE result)
   execute_process(COMMAND ${PKG_CONFIG} --variable=libdir tgaload
@@ -60,7 +82,7 @@ elseif(MODE STREQUAL "pkg-config")
   if(NOT result EQUAL 0)
     message(FATAL_ERROR "pkg-config knows no tgaload in ${pc_dir}")
   endif()
-  message(STATUS "pkg-config --cflags --libs tgaload egl: ${flags}")
+  message(STATUS "pkg-config --cflags --libs ${pkg_modules}: ${flags}")
   separate_arguments(flags UNIX_COMMAND "${flags}")
   separate_arguments(cxx_flags UNIX_COMMAND "${CXX_FLAGS} ${LINKER_FLAGS}")
   # A shared library is found at run time through the rpath.

@@ -48,6 +48,9 @@
 #include <cstdint>
 #include <cstdio>
 
+// TGALOAD_VERSION_MAJOR, _MINOR, _PATCH: the version built against.
+#include "tgaload/version.h"
+
 // Marks the public API; a shared build hides every other symbol.
 #if defined(__GNUC__)
 #define TGALOAD_API __attribute__((visibility("default")))
