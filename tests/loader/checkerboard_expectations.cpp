@@ -15,7 +15,7 @@ void expectCheckerRecord(const TargaImage& image) {
 }
 
 void expectCheckerTexture() {
-  const bool core = coreProfileContext();
+  const bool core = coreLikeContext();
   EXPECT_EQ(levelParameter(0, GL_TEXTURE_INTERNAL_FORMAT),
             core ? GL_R8 : GL_LUMINANCE4);
   if (core) {

@@ -4,8 +4,10 @@
 // back and drawn, the swizzle a texture gets from the latest upload, the
 // checkerboard, the helpers, and the entry points that come through the
 // replaceable lookup. glGetError is checked after every loader call. The
-// tables of load_test.cpp run in this executable too, against the
-// core-profile checkerboard.
+// tables of load_test.cpp and upload_record_test.cpp run in this executable
+// too, against the core-profile checkerboard and formats. The same sources
+// make forward_compatible_test, which runs all of them in a forward-compatible
+// OpenGL 3.1 context (see core_test_main.cpp).
 
 #include <GL/gl.h>
 #include <gtest/gtest-spi.h>
@@ -444,9 +446,17 @@ TEST(CoreProfile, NewerEntryPointsComeThroughTheReplaceableLookup) {
         1);
     expectNoGlError("loadTargaTexture");
     setGlProcLookup(nullptr);
-    // The probe asks nothing in a core profile, and OpenGL 4.5 has
-    // swizzles without a look at the extension list.
-    EXPECT_EQ(lookedUp, std::vector<std::string>{"glGenerateMipmap"});
+    // The probe asks nothing in a core-like context. OpenGL 3.3 and later
+    // have swizzles without a look at the extension list; before, the list
+    // is read through glGetStringi.
+    GLint major = 0;
+    GLint minor = 0;
+    glGetIntegerv(GL_MAJOR_VERSION, &major);
+    glGetIntegerv(GL_MINOR_VERSION, &minor);
+    std::vector<std::string> expected = {"glGenerateMipmap"};
+    if (major * 10 + minor < 33)
+      expected.insert(expected.begin(), "glGetStringi");
+    EXPECT_EQ(lookedUp, expected);
     expectChain(4, 2, c.levels);
     EXPECT_EQ(textureSwizzle(), alphaSwizzle);
     glDeleteTextures(1, &texture);

@@ -1,11 +1,18 @@
-// Test main for the loader tests in a core-profile context: one headless
+// Test main for the loader tests in a core-like context: one headless
 // OpenGL 4.5 core context with the debug flag for the whole process, current
 // before the first test runs, with tightly packed pixel rows for uploads and
 // read-backs alike. Every error message OpenGL emits fails the test running
 // at the time, at the call that caused it.
+//
+// Run under MESA_GL_VERSION_OVERRIDE=3.1FC (or another version with FC), it
+// makes a forward-compatible context of that version instead, which has no
+// profile but lacks the deprecated features all the same.
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
 
 #include "gl_context.h"
 
@@ -20,14 +27,26 @@ void GLAPIENTRY failOnError(GLenum /*source*/, GLenum type, GLuint /*id*/,
 class HeadlessCoreGlEnvironment : public ::testing::Environment {
  public:
   void SetUp() override {
-    ASSERT_TRUE(makeHeadlessGlContextCurrent(GlProfile::core))
-        << "no headless core-profile context (EGL surfaceless platform)";
-    GLint profile = 0;
+    const char* override = std::getenv("MESA_GL_VERSION_OVERRIDE");
+    const bool forwardCompatible =
+        override && std::strstr(override, "FC") != nullptr;
+    ASSERT_TRUE(makeHeadlessGlContextCurrent(
+        forwardCompatible ? GlProfile::forwardCompatible : GlProfile::core))
+        << "no headless core-like context (EGL surfaceless platform)";
     GLint flags = 0;
-    glGetIntegerv(GL_CONTEXT_PROFILE_MASK, &profile);
     glGetIntegerv(GL_CONTEXT_FLAGS, &flags);
-    ASSERT_EQ(profile, GL_CONTEXT_CORE_PROFILE_BIT);
     ASSERT_TRUE(flags & GL_CONTEXT_FLAG_DEBUG_BIT);
+    if (forwardCompatible) {
+      ASSERT_TRUE(flags & GL_CONTEXT_FLAG_FORWARD_COMPATIBLE_BIT);
+      const auto* version =
+          reinterpret_cast<const char*>(glGetString(GL_VERSION));
+      ASSERT_EQ(std::strncmp(version, override, 3), 0)
+          << "asked for " << override << ", got " << version;
+    } else {
+      GLint profile = 0;
+      glGetIntegerv(GL_CONTEXT_PROFILE_MASK, &profile);
+      ASSERT_EQ(profile, GL_CONTEXT_CORE_PROFILE_BIT);
+    }
     ASSERT_TRUE(enableGlDebugMessages(failOnError, nullptr));
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);

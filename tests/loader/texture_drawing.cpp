@@ -9,14 +9,14 @@
 namespace {
 
 // A triangle that covers the viewport, from the vertex index alone.
-constexpr const char* vertexShader = R"(#version 330 core
+constexpr const char* vertexShader = R"(#version 140
 void main() {
   vec2 corner = vec2(float((gl_VertexID & 1) << 2), float((gl_VertexID & 2) << 1));
   gl_Position = vec4(corner - 1.0, 0.0, 1.0);
 }
 )";
 
-constexpr const char* fragmentShader = R"(#version 330 core
+constexpr const char* fragmentShader = R"(#version 140
 uniform sampler2D image;
 out vec4 colour;
 void main() { colour = texelFetch(image, ivec2(gl_FragCoord.xy), 0); }

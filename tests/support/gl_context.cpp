@@ -99,9 +99,23 @@ EGLContext makeContextCurrent(GlProfile profile) {
                                        EGL_CONTEXT_OPENGL_DEBUG,
                                        EGL_TRUE,
                                        EGL_NONE};
-  EGLContext context = eglCreateContext(
-      display.display, display.config, EGL_NO_CONTEXT,
-      profile == GlProfile::core ? coreAttributes : compatibilityAttributes);
+  // Forward-compatible: without the deprecated features, from OpenGL 3.0 on.
+  constexpr EGLint forwardCompatibleAttributes[] = {
+      EGL_CONTEXT_MAJOR_VERSION,
+      3,
+      EGL_CONTEXT_MINOR_VERSION,
+      1,
+      EGL_CONTEXT_OPENGL_FORWARD_COMPATIBLE,
+      EGL_TRUE,
+      EGL_CONTEXT_OPENGL_DEBUG,
+      EGL_TRUE,
+      EGL_NONE};
+  const EGLint* attributes = profile == GlProfile::core ? coreAttributes
+                             : profile == GlProfile::forwardCompatible
+                                 ? forwardCompatibleAttributes
+                                 : compatibilityAttributes;
+  EGLContext context = eglCreateContext(display.display, display.config,
+                                        EGL_NO_CONTEXT, attributes);
   if (context == EGL_NO_CONTEXT) {
     fail("eglCreateContext");
     return EGL_NO_CONTEXT;

@@ -1,6 +1,11 @@
 // A headless OpenGL context for tests: EGL on Mesa's surfaceless platform,
-// desktop OpenGL with the compatibility profile (or the core profile, for the
-// tests of that path), current without a surface. Needs no X server.
+// desktop OpenGL with the compatibility profile (or a core profile or a
+// forward-compatible context, for the tests of that path), current without a
+// surface. Needs no X server.
+//
+// Mesa answers a request for a forward-compatible 3.1 context with a 4.5
+// core profile, unless MESA_GL_VERSION_OVERRIDE=3.1FC caps it at 3.1 (with
+// no profile, as 3.1 has none).
 
 #ifndef TGALOAD_TESTS_GL_CONTEXT_H
 #define TGALOAD_TESTS_GL_CONTEXT_H
@@ -9,8 +14,9 @@
 
 // The kind of context a test executable runs in.
 enum class GlProfile {
-  compatibility,  // the default: luminance and alpha formats, GLU
-  core,           // OpenGL 4.5 core profile, with the debug flag
+  compatibility,      // the default: luminance and alpha formats, GLU
+  core,               // OpenGL 4.5 core profile, with the debug flag
+  forwardCompatible,  // OpenGL 3.1, forward-compatible, with the debug flag
 };
 
 // Creates one context for the process and makes it current on the calling

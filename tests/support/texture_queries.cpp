@@ -1,13 +1,20 @@
 #include "texture_queries.h"
 
+#include <cstdio>
+
 namespace {
 
 int components(GLenum format) {
   switch (format) {
     case GL_RGB:
+    case GL_BGR:
       return 3;
     case GL_RGBA:
+    case GL_BGRA:
       return 4;
+    case GL_LUMINANCE_ALPHA:
+    case GL_RG:
+      return 2;
     default:
       return 1;
   }
@@ -15,10 +22,21 @@ int components(GLenum format) {
 
 }  // namespace
 
-bool coreProfileContext() {
+bool coreLikeContext() {
+  // From the version string, which every context has: the version queries
+  // would raise an error before OpenGL 3.0.
+  int major = 0;
+  int minor = 0;
+  const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+  if (!version || std::sscanf(version, "%d.%d", &major, &minor) != 2 ||
+      major < 3)
+    return false;
+  GLint flags = 0;
   GLint profile = 0;
-  glGetIntegerv(GL_CONTEXT_PROFILE_MASK, &profile);
-  return (profile & GL_CONTEXT_CORE_PROFILE_BIT) != 0;
+  glGetIntegerv(GL_CONTEXT_FLAGS, &flags);
+  if (major > 3 || minor >= 2) glGetIntegerv(GL_CONTEXT_PROFILE_MASK, &profile);
+  return (profile & GL_CONTEXT_CORE_PROFILE_BIT) ||
+         (flags & GL_CONTEXT_FLAG_FORWARD_COMPATIBLE_BIT);
 }
 
 std::array<GLint, 4> textureSwizzle() {

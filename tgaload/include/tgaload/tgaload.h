@@ -47,7 +47,7 @@
 // A file that cannot be loaded prints one line on standard output,
 // "<message> - <path>", flushed at once, and the bound texture receives a
 // 128 x 128 checkerboard at level 0 only (GL_LUMINANCE4; GL_R8 read as
-// luminance in a core-profile context; with the default
+// luminance in a core-like context; with the default
 // mipmapping minifying filter such a texture is incomplete and draws
 // untextured). The decode functions return the same refusal as a
 // TargaStatus instead, and print nothing. The messages:
@@ -124,7 +124,7 @@ TGALOAD_API void reportLoadFailure(const char* message, const char* path,
 // squares, white (255) at both corners of the diagonal, black (0) beside.
 // Changes no texture parameter, binding or pixel-store setting.
 //
-// In a core-profile context, which has no luminance formats, the
+// In a core-like context, which has no luminance formats, the
 // checkerboard is GL_R8 instead, and the texture's swizzle (the one
 // parameter then set) makes it read as grey: (R, R, R, 1).
 TGALOAD_API void makeCheckerTexture(TargaImage& image);
@@ -132,40 +132,62 @@ TGALOAD_API void makeCheckerTexture(TargaImage& image);
 // ---------------------------------------------------------------------------
 // Texture upload and helpers
 
-// Uploads a successfully loaded `image` (read only) into the texture bound to
+// Uploads a loaded `image` (read only) into the texture bound to
 // GL_TEXTURE_2D, in the current context; rows that are not a multiple of 4
-// bytes long need GL_UNPACK_ALIGNMENT 1. The internal format is `format`,
-// mapped to its 4-bit form by LOAD_FOUR_BIT_FORMATS and to its generic
-// compressed form by LOAD_COMPRESSED_FORMATS while compressionSupported holds
-// (the compressed form wins); other formats pass unchanged. With
+// bytes long need GL_UNPACK_ALIGNMENT 1. The internal format comes from
+// `format` and the flags (tables below): LOAD_FOUR_BIT_FORMATS asks for the
+// 4-bit form, LOAD_COMPRESSED_FORMATS for the generic compressed form while
+// compressionSupported holds (the compressed form wins). With
 // LOAD_NO_MIPMAPS one level is uploaded with glTexImage2D, otherwise
 // gluBuild2DMipmaps builds the chain. A single level under the default
 // GL_NEAREST_MIPMAP_LINEAR minifying filter is incomplete: set a filter without
 // mipmaps (setTextureParameters).
 //
-// A core-profile context (told by GL_CONTEXT_PROFILE_MASK from OpenGL 3.2
-// on, asked on every call) has no luminance or alpha formats, no GLU and no
-// 4-bit one-channel format, so there:
+// Returns TargaStatus::ok, or, uploading nothing, invalidImageRecord for a
+// record that does not describe its pixels: `pixels` null (as after
+// LOAD_FREE_PIXELS, or after a failed load, whose record describes the
+// checkerboard), a negative side, an imageSize other than width x height x
+// bytesPerPixel, or a format other than the seven below or with a
+// bytesPerPixel that does not go with it. The result may be ignored.
 //
-//   format        internal format: plain / 4-bit / compressed    swizzle
-//   GL_LUMINANCE  GL_R8 / GL_R8 / GL_COMPRESSED_RED              R, R, R, 1
-//   GL_ALPHA      GL_R8 / GL_R8 / GL_COMPRESSED_RED              0, 0, 0, R
-//   GL_RGB        GL_RGB / GL_RGB4 / GL_COMPRESSED_RGB           R, G, B, A
-//   GL_RGBA       GL_RGBA / GL_RGBA4 / GL_COMPRESSED_RGBA        R, G, B, A
+//   format              bytes  internal format: plain / 4-bit / compressed
+//   GL_LUMINANCE        1      GL_LUMINANCE / GL_LUMINANCE4 /
+//                              GL_COMPRESSED_LUMINANCE
+//   GL_ALPHA            1      GL_ALPHA / GL_ALPHA4 / GL_COMPRESSED_ALPHA
+//   GL_LUMINANCE_ALPHA  2      GL_LUMINANCE_ALPHA / GL_LUMINANCE4_ALPHA4 /
+//                              GL_COMPRESSED_LUMINANCE_ALPHA
+//   GL_RGB, GL_BGR      3      GL_RGB / GL_RGB4 / GL_COMPRESSED_RGB
+//   GL_RGBA, GL_BGRA    4      GL_RGBA / GL_RGBA4 / GL_COMPRESSED_RGBA
 //
-// Greyscale pixels go in as GL_RED, and GL_TEXTURE_SWIZZLE_RGBA makes the
-// texture read as the record's format; colour sets the identity swizzle, so
-// a texture that held greyscale or the checkerboard before draws in colour.
-// (A 3.2 context without GL_ARB_texture_swizzle gets no swizzle: greyscale
-// then reads as red.) The compressed forms need compressionSupported, as in
-// any context; other formats pass unchanged, with the identity swizzle.
+// The pixels are handed over in `format` itself (GL_BGR and GL_BGRA as
+// they are, with no conversion).
+//
+// A core-like context (a core profile, told by GL_CONTEXT_PROFILE_MASK from
+// OpenGL 3.2 on, or a forward-compatible context from 3.0 on, told by
+// GL_CONTEXT_FLAGS; asked on every call) has no luminance or alpha formats,
+// no GLU and no 4-bit one- or two-channel format, so there:
+//
+//   format              internal: plain / 4-bit / compressed    swizzle
+//   GL_LUMINANCE        GL_R8 / GL_R8 / GL_COMPRESSED_RED       R, R, R, 1
+//   GL_ALPHA            GL_R8 / GL_R8 / GL_COMPRESSED_RED       0, 0, 0, R
+//   GL_LUMINANCE_ALPHA  GL_RG8 / GL_RG8 / GL_COMPRESSED_RG      R, R, R, G
+//   GL_RGB, GL_BGR      GL_RGB / GL_RGB4 / GL_COMPRESSED_RGB    R, G, B, A
+//   GL_RGBA, GL_BGRA    GL_RGBA / GL_RGBA4 / GL_COMPRESSED_RGBA R, G, B, A
+//
+// Greyscale pixels go in as GL_RED (GL_RG with alpha), and
+// GL_TEXTURE_SWIZZLE_RGBA makes the texture read as the record's format;
+// colour sets the identity swizzle, so a texture that held greyscale or the
+// checkerboard before draws in colour. (A context before 3.3 without
+// GL_ARB_texture_swizzle gets no swizzle: greyscale then reads as red.) The
+// compressed forms need compressionSupported, as in any context.
 // The mipmap chain is level 0 followed by glGenerateMipmap, complete down to
 // 1 x 1 at the image's own size; when the entry-point lookup (see the
 // probe) has no glGenerateMipmap, level 0 alone is uploaded. As with GLU, a
-// mipmapped upload of an image with no pixels uploads nothing. The upload
+// mipmapped upload of an empty image uploads nothing. The upload
 // raises no OpenGL error for a loaded image that fits the implementation's
 // largest texture.
-TGALOAD_API void uploadTargaImage(const TargaImage& image, LoadFlags flags);
+TGALOAD_API TargaStatus uploadTargaImage(const TargaImage& image,
+                                         LoadFlags flags);
 
 // Loads `path` into the caller's `image` (as loadTargaImage) and, unless
 // LOAD_NO_UPLOAD, uploads it into the texture bound to GL_TEXTURE_2D (as
@@ -189,7 +211,7 @@ TGALOAD_API std::uint32_t createTargaTexture(const char* path, LoadFlags flags);
 // Sets the minifying and magnifying filters of the texture bound to
 // GL_TEXTURE_2D (GL_LINEAR, GL_LINEAR_MIPMAP_LINEAR, ...) and the texture
 // unit's environment mode (GL_MODULATE, GL_REPLACE, ...), which holds for
-// whatever is drawn afterwards, whichever texture is bound. A core-profile
+// whatever is drawn afterwards, whichever texture is bound. A core-like
 // context has no texture environment: there `envMode` is ignored and only
 // the filters are set (a shader decides how texels and colours combine).
 TGALOAD_API void setTextureParameters(std::int32_t minFilter,
@@ -208,14 +230,14 @@ TGALOAD_API extern std::atomic<bool> compressionSupported;
 // Looks up "glCompressedTexImage2DARB" and "glGetCompressedTexImageARB" for
 // the current context (both lookups always run) and clears
 // compressionSupported when either is missing. loadTargaImage calls it first
-// on every load. In a core-profile context texture compression is part of
+// on every load. In a core-like context texture compression is part of
 // OpenGL itself: the probe looks nothing up and leaves the flag as it is.
 TGALOAD_API void probeCompressionSupport();
 
 // The entry-point lookup the probe and the uploads use. It must return null
 // for a name the current context does not offer. Every entry point the
 // loader needs beyond OpenGL 1.1 comes through it, so no loader library is
-// needed: the probe's two names, and in a core-profile context
+// needed: the probe's two names, and in a core-like context
 // "glGenerateMipmap" (uploadTargaImage) and "glGetStringi" (reading the
 // extension list, where the version alone does not settle what is offered).
 using GlProc = void (*)();
@@ -228,7 +250,7 @@ using GlProcLookup = GlProc (*)(const char* name);
 // has the entry points under their core names). The address of an offered
 // name comes from the window system's own lookup. The version and the
 // extensions are read from the current context on every call (with
-// glGetStringi in a core profile), raising no OpenGL error.
+// glGetStringi in a core-like context), raising no OpenGL error.
 TGALOAD_API GlProc lookupGlProc(const char* name);
 
 // Replaces the lookup the probe and the uploads use (for tests, or a

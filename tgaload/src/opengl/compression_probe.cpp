@@ -102,14 +102,17 @@ namespace tgaload_detail {
 ContextKind currentContextKind() {
   const int version =
       parseVersion(reinterpret_cast<const char*>(glGetString(GL_VERSION)));
+  GLint flags = 0;
   GLint profile = 0;
+  if (version >= 30) glGetIntegerv(GL_CONTEXT_FLAGS, &flags);
   if (version >= 32) glGetIntegerv(GL_CONTEXT_PROFILE_MASK, &profile);
-  return {version, (profile & GL_CONTEXT_CORE_PROFILE_BIT) != 0};
+  return {version, (profile & GL_CONTEXT_CORE_PROFILE_BIT) != 0 ||
+                       (flags & GL_CONTEXT_FLAG_FORWARD_COMPATIBLE_BIT) != 0};
 }
 
 bool advertisesExtension(const ContextKind& context, const char* name,
                          GlProcLookup lookup) {
-  if (!context.core) {
+  if (!context.coreLike) {
     const auto* extensions =
         reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
     return extensions && advertises(extensions, name);
@@ -154,9 +157,9 @@ void setGlProcLookup(GlProcLookup lookup) {
 }
 
 void probeCompressionSupport() {
-  // Texture compression is part of every core profile: nothing to look up,
-  // and the flag stays as it is.
-  if (tgaload_detail::currentContextKind().core) return;
+  // Texture compression is part of OpenGL itself in every core-like context
+  // (core since 1.3): nothing to look up, and the flag stays as it is.
+  if (tgaload_detail::currentContextKind().coreLike) return;
   const GlProcLookup lookup = activeLookup.load();
   const GlProc upload = lookup("glCompressedTexImage2DARB");
   const GlProc readBack = lookup("glGetCompressedTexImageARB");

@@ -11,17 +11,20 @@
 namespace tgaload_detail {
 
 struct ContextKind {
-  int version;  // 10 * major + minor from GL_VERSION; 0 when unreadable
-  bool core;    // a core profile: GL_CONTEXT_PROFILE_MASK has the core bit
+  int version;    // 10 * major + minor from GL_VERSION; 0 when unreadable
+  bool coreLike;  // without the deprecated features (luminance and alpha
+                  // formats, the texture environment, GLU's formats): a
+                  // core profile, or forward-compatible from OpenGL 3.0 on
 };
 
-// The current context's kind. The profile mask is asked only from OpenGL
-// 3.2 on, where the query exists, so no context sees an error.
+// The current context's kind. The context flags are asked only from OpenGL
+// 3.0 on and the profile mask from 3.2 on, where the queries exist, so no
+// context sees an error.
 ContextKind currentContextKind();
 
 // True when the current context lists the extension `name`: from
-// glGetString(GL_EXTENSIONS) outside a core profile, one name at a time
-// from glGetStringi (found through `lookup`) in one.
+// glGetString(GL_EXTENSIONS) in a compatibility context, one name at a time
+// from glGetStringi (found through `lookup`) in a core-like one.
 bool advertisesExtension(const ContextKind& context, const char* name,
                          GlProcLookup lookup);
 
@@ -29,16 +32,17 @@ bool advertisesExtension(const ContextKind& context, const char* name,
 // with setGlProcLookup.
 GlProcLookup activeGlProcLookup();
 
-// What the texels of a core-profile texture stand for, told to OpenGL
-// through its swizzle.
+// What the texels of a core-like context's texture stand for, told to
+// OpenGL through its swizzle.
 enum class Swizzle {
-  identity,   // colour as stored: (R, G, B, A)
-  luminance,  // one grey channel: (R, R, R, 1)
-  alpha,      // one alpha channel: (0, 0, 0, R)
+  identity,        // colour as stored: (R, G, B, A)
+  luminance,       // one grey channel: (R, R, R, 1)
+  alpha,           // one alpha channel: (0, 0, 0, R)
+  luminanceAlpha,  // grey, then alpha: (R, R, R, G)
 };
 
 // Sets GL_TEXTURE_SWIZZLE_RGBA of the texture bound to GL_TEXTURE_2D in a
-// core-profile context that has swizzles (OpenGL 3.3, GL_ARB_texture_swizzle
+// core-like context that has swizzles (OpenGL 3.3, GL_ARB_texture_swizzle
 // or GL_EXT_texture_swizzle); in one that has none, does nothing.
 void applyCoreSwizzle(const ContextKind& context, Swizzle swizzle);
 

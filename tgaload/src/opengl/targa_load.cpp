@@ -49,7 +49,7 @@ void makeCheckerTexture(TargaImage& image) {
   }
   const tgaload_detail::ContextKind context =
       tgaload_detail::currentContextKind();
-  if (context.core) {
+  if (context.coreLike) {
     // No luminance formats in a core profile: red, read back as grey.
     glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, image.width, image.height, 0, GL_RED,
                  GL_UNSIGNED_BYTE, checker);

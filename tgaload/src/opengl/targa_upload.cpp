@@ -1,9 +1,11 @@
-// Texture upload: internal format from the flags, one level or a mipmap
-// chain (built by GLU in a compatibility context, by glGenerateMipmap in a
-// core profile), and the helpers around it.
+// Texture upload: the record checked, internal format from the flags, one
+// level or a mipmap chain (built by GLU in a compatibility context, by
+// glGenerateMipmap in a core-like one), and the helpers around it.
 
 #include <GL/gl.h>
 #include <GL/glu.h>
+
+#include <cstdint>
 
 #include "gl_context_kind.h"
 #include "tgaload/tgaload.h"
@@ -13,84 +15,101 @@ namespace {
 using tgaload_detail::ContextKind;
 using tgaload_detail::Swizzle;
 
+// How the pixels of a record's format go to OpenGL: the bytes a pixel
+// takes, the format they are handed over in, the internal formats the flags
+// choose between, and (in a core-like context) the swizzle that makes the
+// texture read as the record's format.
 struct FormatRow {
-  std::uint32_t format;
-  std::uint32_t fourBit;
-  std::uint32_t compressed;
-};
-
-constexpr FormatRow formatTable[] = {
-    {GL_ALPHA, GL_ALPHA4, GL_COMPRESSED_ALPHA_ARB},
-    {GL_RGB, GL_RGB4, GL_COMPRESSED_RGB_ARB},
-    {GL_RGBA, GL_RGBA4, GL_COMPRESSED_RGBA_ARB},
-    {GL_LUMINANCE, GL_LUMINANCE4, GL_COMPRESSED_LUMINANCE_ARB},
-};
-
-// Of a format's three internal forms, the one the flags ask for: the
-// compressed one while compression is offered (it wins over 4 bits), then
-// the 4-bit one, else the plain one.
-std::uint32_t byFlags(std::uint32_t plain, std::uint32_t fourBit,
-                      std::uint32_t compressed, LoadFlags flags) {
-  if ((flags & LOAD_COMPRESSED_FORMATS) && compressionSupported)
-    return compressed;
-  if (flags & LOAD_FOUR_BIT_FORMATS) return fourBit;
-  return plain;
-}
-
-std::uint32_t chooseInternalFormat(std::uint32_t format, LoadFlags flags) {
-  for (const FormatRow& row : formatTable) {
-    if (row.format == format)
-      return byFlags(row.format, row.fourBit, row.compressed, flags);
-  }
-  return format;
-}
-
-// A core profile has no luminance or alpha formats: greyscale goes into the
-// red channel, and the swizzle makes it read as the record's format. Nor
-// has it a one-channel format of 4 bits, so the 4-bit flag leaves greyscale
-// at 8 bits.
-struct CoreFormatRow {
   std::uint32_t format;      // the record's format
+  std::int32_t pixelSize;    // bytes a pixel
+  std::uint32_t transfer;    // the format the pixels are handed over in
   std::uint32_t plain;       // internal formats: without a format flag,
   std::uint32_t fourBit;     // with LOAD_FOUR_BIT_FORMATS,
   std::uint32_t compressed;  // with LOAD_COMPRESSED_FORMATS
-  std::uint32_t transfer;    // the format the pixels are handed over in
   Swizzle swizzle;
 };
 
-constexpr CoreFormatRow coreFormatTable[] = {
-    {GL_ALPHA, GL_R8, GL_R8, GL_COMPRESSED_RED, GL_RED, Swizzle::alpha},
-    {GL_RGB, GL_RGB, GL_RGB4, GL_COMPRESSED_RGB, GL_RGB, Swizzle::identity},
-    {GL_RGBA, GL_RGBA, GL_RGBA4, GL_COMPRESSED_RGBA, GL_RGBA,
+constexpr FormatRow compatibilityTable[] = {
+    {GL_ALPHA, 1, GL_ALPHA, GL_ALPHA, GL_ALPHA4, GL_COMPRESSED_ALPHA_ARB,
      Swizzle::identity},
-    {GL_LUMINANCE, GL_R8, GL_R8, GL_COMPRESSED_RED, GL_RED, Swizzle::luminance},
+    {GL_LUMINANCE, 1, GL_LUMINANCE, GL_LUMINANCE, GL_LUMINANCE4,
+     GL_COMPRESSED_LUMINANCE_ARB, Swizzle::identity},
+    {GL_LUMINANCE_ALPHA, 2, GL_LUMINANCE_ALPHA, GL_LUMINANCE_ALPHA,
+     GL_LUMINANCE4_ALPHA4, GL_COMPRESSED_LUMINANCE_ALPHA_ARB,
+     Swizzle::identity},
+    {GL_RGB, 3, GL_RGB, GL_RGB, GL_RGB4, GL_COMPRESSED_RGB_ARB,
+     Swizzle::identity},
+    {GL_BGR, 3, GL_BGR, GL_RGB, GL_RGB4, GL_COMPRESSED_RGB_ARB,
+     Swizzle::identity},
+    {GL_RGBA, 4, GL_RGBA, GL_RGBA, GL_RGBA4, GL_COMPRESSED_RGBA_ARB,
+     Swizzle::identity},
+    {GL_BGRA, 4, GL_BGRA, GL_RGBA, GL_RGBA4, GL_COMPRESSED_RGBA_ARB,
+     Swizzle::identity},
 };
 
-struct CoreUpload {
-  std::uint32_t internalFormat;
-  std::uint32_t transfer;
-  Swizzle swizzle;
+// A core-like context has no luminance or alpha formats: greyscale goes into
+// the red (and green) channels, and the swizzle makes it read as the
+// record's format. Nor has it a one- or two-channel format of 4 bits, so
+// the 4-bit flag leaves greyscale at 8 bits.
+constexpr FormatRow coreTable[] = {
+    {GL_ALPHA, 1, GL_RED, GL_R8, GL_R8, GL_COMPRESSED_RED, Swizzle::alpha},
+    {GL_LUMINANCE, 1, GL_RED, GL_R8, GL_R8, GL_COMPRESSED_RED,
+     Swizzle::luminance},
+    {GL_LUMINANCE_ALPHA, 2, GL_RG, GL_RG8, GL_RG8, GL_COMPRESSED_RG,
+     Swizzle::luminanceAlpha},
+    {GL_RGB, 3, GL_RGB, GL_RGB, GL_RGB4, GL_COMPRESSED_RGB, Swizzle::identity},
+    {GL_BGR, 3, GL_BGR, GL_RGB, GL_RGB4, GL_COMPRESSED_RGB, Swizzle::identity},
+    {GL_RGBA, 4, GL_RGBA, GL_RGBA, GL_RGBA4, GL_COMPRESSED_RGBA,
+     Swizzle::identity},
+    {GL_BGRA, 4, GL_BGRA, GL_RGBA, GL_RGBA4, GL_COMPRESSED_RGBA,
+     Swizzle::identity},
 };
 
-CoreUpload chooseCoreUpload(std::uint32_t format, LoadFlags flags) {
-  for (const CoreFormatRow& row : coreFormatTable) {
-    if (row.format == format)
-      return {byFlags(row.plain, row.fourBit, row.compressed, flags),
-              row.transfer, row.swizzle};
+// The row of `format` in the table for `context`, or null.
+const FormatRow* findRow(const ContextKind& context, std::uint32_t format) {
+  for (const FormatRow& row :
+       context.coreLike ? coreTable : compatibilityTable) {
+    if (row.format == format) return &row;
   }
-  return {format, format, Swizzle::identity};
+  return nullptr;
 }
 
-void uploadInCoreProfile(const ContextKind& context, const TargaImage& image,
-                         LoadFlags flags) {
+// True when the record can be handed to OpenGL as it stands: a buffer, and
+// exactly width x height pixels of its format's size in it, so that no
+// upload reads past the buffer.
+bool describesItsPixels(const TargaImage& image, const FormatRow* row) {
+  if (!row || !image.pixels || image.width < 0 || image.height < 0 ||
+      image.bytesPerPixel != row->pixelSize)
+    return false;
+  return std::int64_t{image.width} * image.height * image.bytesPerPixel ==
+         image.imageSize;
+}
+
+// Of a format's internal forms, the one the flags ask for: the compressed
+// one while compression is offered (it wins over 4 bits), then the 4-bit
+// one, else the plain one.
+std::uint32_t chooseInternalFormat(const FormatRow& row, LoadFlags flags) {
+  if ((flags & LOAD_COMPRESSED_FORMATS) && compressionSupported)
+    return row.compressed;
+  if (flags & LOAD_FOUR_BIT_FORMATS) return row.fourBit;
+  return row.plain;
+}
+
+void uploadLevels(const ContextKind& context, const TargaImage& image,
+                  const FormatRow& row, LoadFlags flags) {
+  const auto internalFormat =
+      static_cast<GLint>(chooseInternalFormat(row, flags));
   const bool mipmaps = !(flags & LOAD_NO_MIPMAPS);
+  if (mipmaps && !context.coreLike) {
+    gluBuild2DMipmaps(GL_TEXTURE_2D, internalFormat, image.width, image.height,
+                      row.transfer, GL_UNSIGNED_BYTE, image.pixels);
+    return;
+  }
   // As GLU does, a mipmapped upload of an empty image uploads nothing.
   if (mipmaps && (image.width < 1 || image.height < 1)) return;
-  const CoreUpload upload = chooseCoreUpload(image.format, flags);
-  glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(upload.internalFormat),
-               image.width, image.height, 0, upload.transfer, GL_UNSIGNED_BYTE,
-               image.pixels);
-  tgaload_detail::applyCoreSwizzle(context, upload.swizzle);
+  glTexImage2D(GL_TEXTURE_2D, 0, internalFormat, image.width, image.height, 0,
+               row.transfer, GL_UNSIGNED_BYTE, image.pixels);
+  tgaload_detail::applyCoreSwizzle(context, row.swizzle);
   if (!mipmaps) return;
   const auto generateMipmap = reinterpret_cast<PFNGLGENERATEMIPMAPPROC>(
       tgaload_detail::activeGlProcLookup()("glGenerateMipmap"));
@@ -102,7 +121,7 @@ void uploadInCoreProfile(const ContextKind& context, const TargaImage& image,
 namespace tgaload_detail {
 
 void applyCoreSwizzle(const ContextKind& context, Swizzle swizzle) {
-  if (!context.core) return;
+  if (!context.coreLike) return;
   if (context.version < 33 &&
       !advertisesExtension(context, "GL_ARB_texture_swizzle",
                            activeGlProcLookup()) &&
@@ -112,29 +131,22 @@ void applyCoreSwizzle(const ContextKind& context, Swizzle swizzle) {
   constexpr GLint identity[4] = {GL_RED, GL_GREEN, GL_BLUE, GL_ALPHA};
   constexpr GLint luminance[4] = {GL_RED, GL_RED, GL_RED, GL_ONE};
   constexpr GLint alpha[4] = {GL_ZERO, GL_ZERO, GL_ZERO, GL_RED};
-  const GLint* rgba = swizzle == Swizzle::luminance ? luminance
-                      : swizzle == Swizzle::alpha   ? alpha
-                                                    : identity;
+  constexpr GLint luminanceAlpha[4] = {GL_RED, GL_RED, GL_RED, GL_GREEN};
+  const GLint* rgba = swizzle == Swizzle::luminance        ? luminance
+                      : swizzle == Swizzle::alpha          ? alpha
+                      : swizzle == Swizzle::luminanceAlpha ? luminanceAlpha
+                                                           : identity;
   glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, rgba);
 }
 
 }  // namespace tgaload_detail
 
-void uploadTargaImage(const TargaImage& image, LoadFlags flags) {
+TargaStatus uploadTargaImage(const TargaImage& image, LoadFlags flags) {
   const ContextKind context = tgaload_detail::currentContextKind();
-  if (context.core) {
-    uploadInCoreProfile(context, image, flags);
-    return;
-  }
-  const auto internalFormat =
-      static_cast<GLint>(chooseInternalFormat(image.format, flags));
-  if (flags & LOAD_NO_MIPMAPS) {
-    glTexImage2D(GL_TEXTURE_2D, 0, internalFormat, image.width, image.height, 0,
-                 image.format, GL_UNSIGNED_BYTE, image.pixels);
-  } else {
-    gluBuild2DMipmaps(GL_TEXTURE_2D, internalFormat, image.width, image.height,
-                      image.format, GL_UNSIGNED_BYTE, image.pixels);
-  }
+  const FormatRow* row = findRow(context, image.format);
+  if (!describesItsPixels(image, row)) return TargaStatus::invalidImageRecord;
+  uploadLevels(context, image, *row, flags);
+  return TargaStatus::ok;
 }
 
 int loadTargaTexture(const char* path, TargaImage& image, LoadFlags flags) {
@@ -160,7 +172,7 @@ void setTextureParameters(std::int32_t minFilter, std::int32_t magFilter,
                           std::uint32_t envMode) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, magFilter);
-  // A core profile has no texture environment.
-  if (tgaload_detail::currentContextKind().core) return;
+  // A core-like context has no texture environment.
+  if (tgaload_detail::currentContextKind().coreLike) return;
   glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, static_cast<GLfloat>(envMode));
 }

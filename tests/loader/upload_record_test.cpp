@@ -1,0 +1,214 @@
+// uploadTargaImage on records built by hand, in the context of the
+// executable it runs in (compatibility, core profile, forward-compatible):
+// every format the decoder gives, with mipmaps and as one level, read back
+// from OpenGL; and the records it refuses, which upload nothing.
+
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "fixture_files.h"
+#include "stdout_capture.h"
+#include "texture_queries.h"
+#include "tgaload/tgaload.h"
+#include "upload_fixtures.h"
+
+namespace {
+
+// A record of `format` over pixels of its own, each byte differing from its
+// neighbours.
+struct Record {
+  Bytes pixels;
+  TargaImage image{};
+};
+
+Record record(std::uint32_t format, int bytesPerPixel, int width, int height) {
+  Record r;
+  r.pixels.resize(static_cast<std::size_t>(width) * height * bytesPerPixel);
+  for (std::size_t i = 0; i < r.pixels.size(); ++i)
+    r.pixels[i] = static_cast<std::uint8_t>(23 + 37 * i);
+  r.image.width = static_cast<std::int16_t>(width);
+  r.image.height = static_cast<std::int16_t>(height);
+  r.image.bytesPerPixel = bytesPerPixel;
+  r.image.imageSize = static_cast<std::int32_t>(r.pixels.size());
+  r.image.format = format;
+  r.image.pixels = r.pixels.data();
+  return r;
+}
+
+// The pixels with bytes 0 and 2 of each exchanged.
+Bytes swapRedAndBlue(Bytes pixels, int bytesPerPixel) {
+  for (std::size_t i = 0; i + 2 < pixels.size(); i += bytesPerPixel)
+    std::swap(pixels[i], pixels[i + 2]);
+  return pixels;
+}
+
+void expectNoGlError() {
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+constexpr LoadFlags one = LOAD_NO_MIPMAPS;
+constexpr LoadFlags four = LOAD_FOUR_BIT_FORMATS;
+constexpr LoadFlags packed = LOAD_COMPRESSED_FORMATS;
+
+TEST(UploadRecord, EveryFormatUploadsWithMipmapsAndAsOneLevel) {
+  ASSERT_TRUE(compressionSupported);
+  const bool core = coreLikeContext();
+  struct Case {
+    const char* name;
+    std::uint32_t format;
+    int bytesPerPixel;
+    LoadFlags flags;
+    GLint compatibilityFormat;  // internal format, or `compressed`
+    GLint coreFormat;
+    std::array<GLint, 4> swizzle;  // in a core-like context
+  };
+  const Case cases[] = {
+      {"luminance", GL_LUMINANCE, 1, 0, GL_LUMINANCE, GL_R8, luminanceSwizzle},
+      {"alpha", GL_ALPHA, 1, one, GL_ALPHA, GL_R8, alphaSwizzle},
+      {"luminance-alpha", GL_LUMINANCE_ALPHA, 2, 0, GL_LUMINANCE_ALPHA, GL_RG8,
+       luminanceAlphaSwizzle},
+      {"luminance-alpha, one level", GL_LUMINANCE_ALPHA, 2, one,
+       GL_LUMINANCE_ALPHA, GL_RG8, luminanceAlphaSwizzle},
+      {"luminance-alpha, 4 bits", GL_LUMINANCE_ALPHA, 2, four,
+       GL_LUMINANCE4_ALPHA4, GL_RG8, luminanceAlphaSwizzle},
+      {"luminance-alpha, compressed", GL_LUMINANCE_ALPHA, 2, packed | one,
+       compressed, compressed, luminanceAlphaSwizzle},
+      {"RGB", GL_RGB, 3, one, GL_RGB, GL_RGB, identitySwizzle},
+      {"BGR", GL_BGR, 3, 0, GL_RGB, GL_RGB, identitySwizzle},
+      {"BGR, one level", GL_BGR, 3, one, GL_RGB, GL_RGB, identitySwizzle},
+      {"BGR, 4 bits", GL_BGR, 3, four | one, GL_RGB4, GL_RGB4, identitySwizzle},
+      {"BGR, compressed", GL_BGR, 3, packed, compressed, compressed,
+       identitySwizzle},
+      {"RGBA", GL_RGBA, 4, 0, GL_RGBA, GL_RGBA, identitySwizzle},
+      {"BGRA", GL_BGRA, 4, 0, GL_RGBA, GL_RGBA, identitySwizzle},
+      {"BGRA, one level", GL_BGRA, 4, one, GL_RGBA, GL_RGBA, identitySwizzle},
+      {"BGRA, 4 bits", GL_BGRA, 4, four, GL_RGBA4, GL_RGBA4, identitySwizzle},
+      {"BGRA, compressed", GL_BGRA, 4, packed | one, compressed, compressed,
+       identitySwizzle},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Record r = record(c.format, c.bytesPerPixel, 4, 2);
+    const GLuint texture = bindFreshTexture();
+    EXPECT_EQ(uploadTargaImage(r.image, c.flags), TargaStatus::ok);
+    expectNoGlError();
+    const GLint internalFormat = core ? c.coreFormat : c.compatibilityFormat;
+    expectLevelZeroFormat(internalFormat);
+    EXPECT_EQ(levelParameter(0, GL_TEXTURE_WIDTH), 4);
+    EXPECT_EQ(levelParameter(0, GL_TEXTURE_HEIGHT), 2);
+    EXPECT_EQ(definedLevels(), (c.flags & one) ? 1 : 3);
+    if (core) {
+      EXPECT_EQ(textureSwizzle(), c.swizzle);
+    }
+    // Plain formats read back exactly; colour as RGB(A), so that the
+    // exchanged bytes of GL_BGR and GL_BGRA show.
+    const bool plain = !(c.flags & (four | packed));
+    if (plain) {
+      const bool bgr = c.format == GL_BGR || c.format == GL_BGRA;
+      const GLenum read = bgr && c.bytesPerPixel == 3 ? GL_RGB
+                          : bgr                       ? GL_RGBA
+                          : !core                     ? c.format
+                          : c.bytesPerPixel == 2      ? GL_RG
+                          : c.bytesPerPixel == 1      ? GL_RED
+                                                      : c.format;
+      EXPECT_EQ(readTexels(0, read),
+                bgr ? swapRedAndBlue(r.pixels, c.bytesPerPixel) : r.pixels);
+    }
+    glDeleteTextures(1, &texture);
+  }
+}
+
+TEST(UploadRecord, ARecordThatDoesNotDescribeItsPixelsUploadsNothing) {
+  struct Case {
+    const char* name;
+    Record record;
+  };
+  std::vector<Case> cases;
+  const auto add = [&cases](const char* name, Record r, auto change) {
+    change(r.image);
+    cases.push_back({name, std::move(r)});
+  };
+  const auto rgb = [] { return record(GL_RGB, 3, 4, 2); };
+  add("no pixels", rgb(), [](TargaImage& i) { i.pixels = nullptr; });
+  add("a byte short", rgb(), [](TargaImage& i) { --i.imageSize; });
+  add("a pixel short", rgb(), [](TargaImage& i) { i.imageSize -= 3; });
+  add("a row more", rgb(), [](TargaImage& i) { ++i.height; });
+  add("a wider row", rgb(), [](TargaImage& i) { i.width = 5; });
+  add("negative sides", rgb(), [](TargaImage& i) {
+    i.width = -4;
+    i.height = -2;
+  });
+  add("negative size", rgb(), [](TargaImage& i) {
+    i.width = -4;
+    i.imageSize = -24;
+  });
+  add("RGB of 4 bytes", record(GL_RGB, 4, 4, 2), [](TargaImage&) {});
+  add("RGBA of 3 bytes", record(GL_RGBA, 3, 4, 2), [](TargaImage&) {});
+  add("BGRA of 3 bytes", record(GL_BGRA, 3, 4, 2), [](TargaImage&) {});
+  add("BGR of 4 bytes", record(GL_BGR, 4, 4, 2), [](TargaImage&) {});
+  add("luminance of 2 bytes", record(GL_LUMINANCE, 2, 4, 2),
+      [](TargaImage&) {});
+  add("alpha of 3 bytes", record(GL_ALPHA, 3, 4, 2), [](TargaImage&) {});
+  add("luminance-alpha of 1 byte", record(GL_LUMINANCE_ALPHA, 1, 4, 2),
+      [](TargaImage&) {});
+  add("luminance-alpha of 4 bytes", record(GL_LUMINANCE_ALPHA, 4, 4, 2),
+      [](TargaImage&) {});
+  add("no pixel size", record(GL_RGB, 0, 4, 2), [](TargaImage&) {});
+  add("a format of no record: GL_RED", record(GL_RED, 1, 4, 2),
+      [](TargaImage&) {});
+  add("a format of no record: 0", record(0, 3, 4, 2), [](TargaImage&) {});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const LoadFlags flags : {LoadFlags{0}, one, four | packed}) {
+      SCOPED_TRACE(flags);
+      const GLuint texture = bindMarkerTexture();
+      EXPECT_EQ(uploadTargaImage(c.record.image, flags),
+                TargaStatus::invalidImageRecord);
+      expectNoGlError();
+      EXPECT_TRUE(holdsMarker());
+      glDeleteTextures(1, &texture);
+    }
+  }
+}
+
+TEST(UploadRecord, UploadingAgainAfterTheBufferWentUploadsNothing) {
+  // The record keeps describing the image after LOAD_FREE_PIXELS, and the
+  // checkerboard after a failed load, with no pixels behind either.
+  const Fixture file = fixture(Kind::rgb);
+  const std::string missing = fixturePath("absent.tga");
+  struct Case {
+    const char* name;
+    const std::string& path;
+    int loaded;
+  };
+  const Case cases[] = {
+      {"after LOAD_FREE_PIXELS", file.path, 1},
+      {"after a failed load", missing, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GLuint texture = bindFreshTexture();
+    TargaImage image{};
+    beginStdoutCapture();
+    EXPECT_EQ(loadTargaTexture(c.path.c_str(), image, LOAD_FREE_PIXELS),
+              c.loaded);
+    endStdoutCapture();
+    ASSERT_EQ(image.pixels, nullptr);
+    glDeleteTextures(1, &texture);
+    for (const LoadFlags flags : {LoadFlags{0}, one}) {
+      texture = bindMarkerTexture();
+      EXPECT_EQ(uploadTargaImage(image, flags),
+                TargaStatus::invalidImageRecord);
+      expectNoGlError();
+      EXPECT_TRUE(holdsMarker());
+      glDeleteTextures(1, &texture);
+    }
+  }
+}
+
+}  // namespace
