@@ -1,47 +1,64 @@
-// The limit and the warm floor. Each iteration opens the file and closes it.
+// The limit and the warm floor. Each iteration opens the file and closes it;
+// the reads go through a descriptor, with no stdio buffer, as the decoder's.
 
 #include "read_floors.h"
 
-#include <sys/mman.h>
-#include <tgaload/tgaload.h>
+#include <fcntl.h>
+#include <unistd.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+#include "pixel_allocation.h"
+#include "pixel_reader.h"
 
 namespace {
 
 constexpr std::size_t headerBytes = 18;
 
-constexpr std::size_t hugePageBytes = std::size_t{2} << 20;
-
-// A fresh buffer as the decoder gets its pixel buffer: from 32 MiB on, on a
-// huge-page boundary with huge pages advised for all of it; smaller ones as
-// allocateZeroed gives them (huge pages advised for the aligned middle of a
-// large one).
-std::uint8_t* freshBuffer(std::size_t size) {
-  if (size >= (std::size_t{32} << 20)) {
-    void* buffer = nullptr;
-    if (posix_memalign(&buffer, hugePageBytes, size) != 0) return nullptr;
-    madvise(buffer, size - size % hugePageBytes, MADV_HUGEPAGE);
-    return static_cast<std::uint8_t*>(buffer);
+// Reads up to `count` bytes; fewer only at the end of the file or on an
+// error.
+std::size_t readFully(int descriptor, std::uint8_t* out, std::size_t count) {
+  std::size_t got = 0;
+  while (got < count) {
+    const ssize_t n = ::read(descriptor, out + got, count - got);
+    if (n <= 0) break;
+    got += static_cast<std::size_t>(n);
   }
-  TargaInfo info{};
-  info.imageSize = static_cast<std::int32_t>(size);
-  return allocateZeroed(info);
+  return got;
 }
 
 // Reads the header and then the rest of the file into `rest`, which holds
-// `restBytes`.
+// `restBytes`, with one read.
 bool readInto(const std::string& path, std::uint8_t* rest,
               std::size_t restBytes) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) return false;
+  const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (descriptor < 0) return false;
   std::uint8_t header[headerBytes];
   const bool read = rest &&
-                    std::fread(header, 1, headerBytes, file) == headerBytes &&
-                    std::fread(rest, 1, restBytes, file) == restBytes;
-  std::fclose(file);
+                    readFully(descriptor, header, headerBytes) == headerBytes &&
+                    readFully(descriptor, rest, restBytes) == restBytes;
+  ::close(descriptor);
+  return read;
+}
+
+// Reads the header and then the rest of the file, `restBytes`, in blocks of
+// the decoder's size into `block`, each landing where the decoder's would
+// (at an address congruent with its file position modulo 64).
+bool readInBlocks(const std::string& path, std::uint8_t* block,
+                  std::size_t restBytes) {
+  const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (descriptor < 0) return false;
+  std::uint8_t header[headerBytes];
+  bool read = readFully(descriptor, header, headerBytes) == headerBytes;
+  const auto address = reinterpret_cast<std::uintptr_t>(block);
+  std::uint8_t* at = block + (headerBytes - address % 64 + 64) % 64;
+  for (std::size_t left = restBytes; read && left > 0;) {
+    const std::size_t wanted = std::min(left, tgaload_detail::inputChunkBytes);
+    read = readFully(descriptor, at, wanted) == wanted;
+    left -= wanted;
+  }
+  ::close(descriptor);
   return read;
 }
 
@@ -59,30 +76,44 @@ std::size_t restBytes(benchmark::State& state, const BenchImage& input) {
   return static_cast<std::size_t>(length) - headerBytes;
 }
 
+// A buffer kept for a run, got as the decoder gets its own and touched
+// before the run starts.
+std::uint8_t* touchedBuffer(std::size_t size) {
+  std::uint8_t* buffer = tgaload_detail::allocatePixels(size);
+  if (buffer) std::memset(buffer, 0x5A, size);
+  return buffer;
+}
+
 }  // namespace
 
 void readAtTheLimit(benchmark::State& state, const BenchImage& input) {
+  using namespace tgaload_detail;
   const std::size_t rest = restBytes(state, input);
   if (rest == 0) return;
   const std::string path = input.path();
   const auto decoded = static_cast<std::size_t>(input.decodedBytes());
+  // Room for a block at any of the offsets readInBlocks uses.
+  std::uint8_t* block =
+      input.runLength ? touchedBuffer(64 + inputChunkBytes) : nullptr;
+  if (input.runLength && !block) {
+    state.SkipWithError("out of memory");
+    return;
+  }
   for (auto _ : state) {
-    std::uint8_t* bytes = freshBuffer(rest);
-    const bool read = readInto(path, bytes, rest);
-    benchmark::DoNotOptimize(bytes);
-    if (read && input.runLength) {
-      std::uint8_t* pixels = freshBuffer(decoded);
-      if (pixels) std::memset(pixels, 0xA5, decoded);
-      benchmark::DoNotOptimize(pixels);
-      benchmark::ClobberMemory();
-      std::free(pixels);
-    }
-    std::free(bytes);
+    std::uint8_t* pixels = allocatePixels(decoded + pixelSlackBytes);
+    const bool read = input.runLength ? readInBlocks(path, block, rest)
+                                      : readInto(path, pixels, rest);
+    if (input.runLength && pixels) std::memset(pixels, 0xA5, decoded);
+    benchmark::DoNotOptimize(block);
+    benchmark::DoNotOptimize(pixels);
+    benchmark::ClobberMemory();
+    std::free(pixels);
     if (!read) {
       state.SkipWithError("reading failed");
       break;
     }
   }
+  std::free(block);
   state.SetBytesProcessed(state.iterations() * input.decodedBytes());
 }
 
@@ -92,16 +123,14 @@ void readAtTheWarmFloor(benchmark::State& state, const BenchImage& input) {
   const std::string path = input.path();
   const auto decoded =
       input.runLength ? static_cast<std::size_t>(input.decodedBytes()) : 0;
-  std::uint8_t* bytes = freshBuffer(rest);
-  std::uint8_t* pixels = decoded ? freshBuffer(decoded) : nullptr;
+  std::uint8_t* bytes = touchedBuffer(rest);
+  std::uint8_t* pixels = decoded ? touchedBuffer(decoded) : nullptr;
   if (!bytes || (decoded && !pixels)) {
     std::free(bytes);
     std::free(pixels);
     state.SkipWithError("out of memory");
     return;
   }
-  std::memset(bytes, 0x5A, rest);
-  if (pixels) std::memset(pixels, 0x5A, decoded);
   for (auto _ : state) {
     const bool read = readInto(path, bytes, rest);
     benchmark::DoNotOptimize(bytes);

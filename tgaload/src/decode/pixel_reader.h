@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "byte_source.h"
+#include "pixel_allocation.h"
 
 namespace tgaload_detail {
 
@@ -33,6 +34,9 @@ struct PixelBuffer {
 // buffer is then as it was).
 bool reservePixels(PixelBuffer& buffer, std::size_t needed);
 
+// Run-length data is read from a stream this many bytes at a time.
+constexpr std::size_t inputChunkBytes = std::size_t{32} * 1024;
+
 enum class PixelRead { complete, endsEarly, outOfMemory };
 
 // Raw pixels, read a chunk at a time and turned into OpenGL order while in
@@ -44,14 +48,6 @@ PixelRead readRawPixels(ByteSource& source, PixelBuffer& buffer);
 // and left right after the last packet; one without a position is read a
 // packet at a time, so nothing past the data is taken from it.
 PixelRead readRunLengthPixels(ByteSource& source, PixelBuffer& buffer);
-
-// Advises huge pages for the untouched 2 MiB-aligned part of a large
-// buffer: one fault for 2 MiB instead of 512 when it is first written.
-void adviseHugePages(std::uint8_t* buffer, std::size_t size);
-
-// A pixel buffer of `size` bytes, not zeroed, released with free(); large
-// ones with huge pages advised. Null when the memory is refused.
-std::uint8_t* allocatePixels(std::size_t size);
 
 }  // namespace tgaload_detail
 

@@ -17,10 +17,6 @@
 #include "tgaload/decode.h"
 #include "unaligned_words.h"
 
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
-
 namespace tgaload_detail {
 namespace {
 
@@ -31,9 +27,6 @@ constexpr std::size_t rawChunkBytes = std::size_t{12} * 1024 * 85;
 
 // A stream of unknown length gets this much buffer first.
 constexpr std::size_t firstGrowthBytes = std::size_t{64} * 1024;
-
-// Run-length data is read from a stream this many bytes at a time.
-constexpr std::size_t inputChunkBytes = std::size_t{32} * 1024;
 
 // The widest pixel a depth byte can claim (255 / 8 bytes, rounded up).
 constexpr std::int32_t widestPixel = 32;
@@ -207,39 +200,6 @@ bool reservePixels(PixelBuffer& buffer, std::size_t needed) {
   buffer.data = static_cast<std::uint8_t*>(grown);
   buffer.capacity = capacity;
   return true;
-}
-
-// A transparent huge page on x86-64 (and on arm64 with 4 KiB pages).
-constexpr std::size_t hugePageBytes = std::size_t{2} << 20;
-
-void adviseHugePages([[maybe_unused]] std::uint8_t* buffer,
-                     [[maybe_unused]] std::size_t size) {
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-  if (size < 4 * hugePageBytes) return;
-  const auto start = reinterpret_cast<std::uintptr_t>(buffer);
-  std::uint8_t* first =
-      buffer + (hugePageBytes - start % hugePageBytes) % hugePageBytes;
-  std::uint8_t* last = buffer + size - (start + size) % hugePageBytes;
-  if (last > first)
-    madvise(first, static_cast<std::size_t>(last - first), MADV_HUGEPAGE);
-#endif
-}
-
-std::uint8_t* allocatePixels(std::size_t size) {
-  // Buffers this large come from fresh pages on every load (the allocator
-  // maps them rather than reuse freed memory). Starting one on a huge-page
-  // boundary makes all of it but the last partial huge page huge pages,
-  // instead of leaving up to 2 MiB at either end to fault in 4 KiB at a
-  // time.
-  constexpr std::size_t alignedFrom = std::size_t{32} << 20;
-  void* buffer = nullptr;
-  if (size >= alignedFrom) {
-    if (posix_memalign(&buffer, hugePageBytes, size) != 0) buffer = nullptr;
-  } else {
-    buffer = std::malloc(size);
-  }
-  if (buffer) adviseHugePages(static_cast<std::uint8_t*>(buffer), size);
-  return static_cast<std::uint8_t*>(buffer);
 }
 
 PixelRead readRawPixels(ByteSource& source, PixelBuffer& buffer) {
