@@ -62,7 +62,7 @@ TargaDecodeOptions optionsOf(int choice) {
 // and options: colour-mapped images only when expanded, as RGBA for 32-bit
 // entries and RGB otherwise; true colour as RGBA at 32 bits, RGB at 24, and
 // RGB at 15 or 16 only when expanded; greyscale in the format the grey
-// flags pick, luminance first.
+// flags pick, luminance first, but luminance-alpha at 2 bytes a pixel.
 bool formatAllowed(const TargaImage& image, LoadFlags flags,
                    const TargaDecodeOptions& options) {
   switch (image.imageType) {
@@ -79,6 +79,9 @@ bool formatAllowed(const TargaImage& image, LoadFlags flags,
              image.format == GL_RGB;
     case 3:
     case 11:
+      if (image.pixelDepth / 8 == 2)
+        return (flags & (LOAD_GREY_AS_LUMINANCE | LOAD_GREY_AS_ALPHA)) &&
+               image.format == GL_LUMINANCE_ALPHA;
       if (flags & LOAD_GREY_AS_LUMINANCE) return image.format == GL_LUMINANCE;
       return (flags & LOAD_GREY_AS_ALPHA) && image.format == GL_ALPHA;
     default:
@@ -96,6 +99,7 @@ std::int32_t pixelBytesOf(const TargaImage& image) {
       return 4;
     case GL_LUMINANCE:
     case GL_ALPHA:
+    case GL_LUMINANCE_ALPHA:
       return image.pixelDepth / 8;
     default:
       return -1;

@@ -84,7 +84,8 @@ void requireWholeImage(const TargaImage& image) {
   require(image.imageSize == image.width * image.height * image.bytesPerPixel,
           "imageSize after a load");
   require(image.format == GL_RGB || image.format == GL_RGBA ||
-              image.format == GL_LUMINANCE || image.format == GL_ALPHA,
+              image.format == GL_LUMINANCE || image.format == GL_ALPHA ||
+              image.format == GL_LUMINANCE_ALPHA,
           "format after a load");
 }
 

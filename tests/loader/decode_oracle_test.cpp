@@ -96,6 +96,7 @@ TargaStatus expectedStatus(const FileKind& kind,
 
 std::uint32_t expectedFormat(int channels, bool grey, LoadFlags flags,
                              const TargaDecodeOptions& options) {
+  if (grey && channels == 2) return GL_LUMINANCE_ALPHA;
   if (grey) return flags & LOAD_GREY_AS_LUMINANCE ? GL_LUMINANCE : GL_ALPHA;
   if (options.fileChannelOrder) return channels == 4 ? GL_BGRA : GL_BGR;
   return channels == 4 ? GL_RGBA : GL_RGB;
@@ -611,7 +612,7 @@ const PillowCase pillowCases[] = {
      true,
      true,
      {11, 8, 0, fromTop, pil}},
-    // Grey with alpha: two bytes a pixel, kept as stored.
+    // Grey with alpha: two bytes a pixel, grey then alpha.
     {"LA", 13, 7, Picture::manyColours, "LA", false, false, {3, 16, 0, 0, pil}},
     {"run-length LA from the top",
      13,

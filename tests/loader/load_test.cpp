@@ -186,8 +186,11 @@ TEST(Load, AcceptedImagesGetTheirFormatSilentlyAndLeaveTheTexture) {
       {"type 3 as alpha", tgaImage(3, 2, 1, 8, {1, 2}), alpha, GL_ALPHA},
       {"type 3, both flags: luminance wins", tgaImage(3, 2, 1, 8, {1, 2}),
        luminance | alpha, GL_LUMINANCE},
+      // Two bytes a pixel are grey and alpha, with either flag.
       {"type 3 at 16 bits", tgaImage(3, 2, 1, 16, {1, 2, 3, 4}), luminance,
-       GL_LUMINANCE},
+       GL_LUMINANCE_ALPHA},
+      {"type 11 at 16 bits as alpha", tgaImage(11, 2, 1, 16, {0x81, 1, 2}),
+       alpha, GL_LUMINANCE_ALPHA},
       {"type 11 as alpha", tgaImage(11, 2, 1, 8, {0x81, 1}), alpha, GL_ALPHA},
       {"type 11, both flags", tgaImage(11, 2, 1, 8, {0x81, 1}),
        luminance | alpha, GL_LUMINANCE},

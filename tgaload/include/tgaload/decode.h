@@ -27,6 +27,15 @@
 // pixels as the file has them, B,G,R(,A)). Other greyscale pixels are stored
 // as read.
 //
+// LUMINANCE-ALPHA
+//
+// Greyscale of 2 bytes a pixel (types 3 and 11 at 16 bits, what image
+// editors write for grey with alpha) is grey then alpha: its format is
+// GL_LUMINANCE_ALPHA, whichever grey flag is given (one is still required),
+// in loadTargaImage as in the decode functions. Earlier versions handed it
+// out as GL_LUMINANCE, so an upload read the first half of the buffer as
+// grey values: a wrong picture.
+//
 // READING
 //
 // A read or open cut short by a signal is taken up again. Files are opened
@@ -111,7 +120,8 @@ using LoadFlags = std::uint32_t;
 constexpr LoadFlags LOAD_FREE_PIXELS = 0x00000001;
 // loadTargaTexture loads without uploading.
 constexpr LoadFlags LOAD_NO_UPLOAD = 0x00000010;
-// A greyscale image gets the format GL_ALPHA.
+// A greyscale image gets the format GL_ALPHA (2-byte greyscale: see
+// LUMINANCE-ALPHA above).
 constexpr LoadFlags LOAD_GREY_AS_ALPHA = 0x00000100;
 // A greyscale image gets the format GL_LUMINANCE; wins over the alpha flag.
 constexpr LoadFlags LOAD_GREY_AS_LUMINANCE = 0x00001000;
