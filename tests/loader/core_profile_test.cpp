@@ -394,7 +394,7 @@ TEST(CoreProfile, CreateTargaTextureAndSetTextureParameters) {
   glDeleteTextures(2, textures);
 }
 
-TEST(CoreProfile, TheLoaderSetsNoPixelStoreState) {
+TEST(CoreProfile, TheLoaderLeavesTheCallersAlignment) {
   // Rows of 12 bytes suit an alignment of 4; the loader must leave it so.
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
   const Fixture file = fixture(Kind::rgb);

@@ -1,16 +1,21 @@
 // uploadTargaImage on records built by hand, in the context of the
 // executable it runs in (compatibility, core profile, forward-compatible):
 // every format the decoder gives, with mipmaps and as one level, read back
-// from OpenGL; and the records it refuses, which upload nothing.
+// from OpenGL; the records it refuses, which upload nothing; and every
+// upload path under a caller's unpack state that would misread the pixels.
 
+#define GL_GLEXT_PROTOTYPES
 #include <GL/gl.h>
+#include <GL/glext.h>
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "checkerboard_expectations.h"
 #include "fixture_files.h"
 #include "stdout_capture.h"
 #include "texture_queries.h"
@@ -206,6 +211,142 @@ TEST(UploadRecord, UploadingAgainAfterTheBufferWentUploadsNothing) {
                 TargaStatus::invalidImageRecord);
       expectNoGlError();
       EXPECT_TRUE(holdsMarker());
+      glDeleteTextures(1, &texture);
+    }
+  }
+}
+
+// An unpack state a caller may leave behind for uploads of its own.
+struct UnpackState {
+  const char* name;
+  GLint alignment;
+  GLint rowLength;
+  GLint skipRows;
+  GLint skipPixels;
+  GLint swapBytes;
+  GLint lsbFirst;
+  GLint imageHeight;
+  GLint skipImages;
+  bool unpackBuffer;  // a buffer of junk bound to GL_PIXEL_UNPACK_BUFFER
+};
+
+constexpr GLenum unpackParameters[] = {
+    GL_UNPACK_ALIGNMENT,    GL_UNPACK_ROW_LENGTH,  GL_UNPACK_SKIP_ROWS,
+    GL_UNPACK_SKIP_PIXELS,  GL_UNPACK_SWAP_BYTES,  GL_UNPACK_LSB_FIRST,
+    GL_UNPACK_IMAGE_HEIGHT, GL_UNPACK_SKIP_IMAGES,
+};
+
+std::array<GLint, 8> values(const UnpackState& state) {
+  return {state.alignment,   state.rowLength, state.skipRows,
+          state.skipPixels,  state.swapBytes, state.lsbFirst,
+          state.imageHeight, state.skipImages};
+}
+
+// Sets `state`; returns the unpack buffer it bound, or 0.
+GLuint setUnpackState(const UnpackState& state) {
+  const std::array<GLint, 8> wanted = values(state);
+  for (std::size_t i = 0; i < wanted.size(); ++i)
+    glPixelStorei(unpackParameters[i], wanted[i]);
+  GLuint buffer = 0;
+  if (state.unpackBuffer) {
+    glGenBuffers(1, &buffer);
+    glBindBuffer(GL_PIXEL_UNPACK_BUFFER, buffer);
+    const Bytes junk(64, 0xEE);
+    glBufferData(GL_PIXEL_UNPACK_BUFFER, static_cast<GLsizeiptr>(junk.size()),
+                 junk.data(), GL_STATIC_DRAW);
+  }
+  return buffer;
+}
+
+void expectUnpackState(const UnpackState& state, GLuint buffer) {
+  const std::array<GLint, 8> wanted = values(state);
+  for (std::size_t i = 0; i < wanted.size(); ++i) {
+    GLint value = -1;
+    glGetIntegerv(unpackParameters[i], &value);
+    EXPECT_EQ(value, wanted[i])
+        << "parameter 0x" << std::hex << unpackParameters[i];
+  }
+  GLint bound = -1;
+  glGetIntegerv(GL_PIXEL_UNPACK_BUFFER_BINDING, &bound);
+  EXPECT_EQ(static_cast<GLuint>(bound), buffer);
+}
+
+// The state the tests' main sets: tight rows, nothing bound.
+constexpr UnpackState tight = {"tight", 1, 0, 0, 0, 0, 0, 0, 0, false};
+
+TEST(UploadRecord, EveryUploadReadsItsPixelsWhateverTheUnpackStateAndKeepsIt) {
+  const bool core = coreLikeContext();
+  const GLenum grey = core ? GL_RED : GL_LUMINANCE;
+  const Fixture odd = fixture(Kind::oddRgb);  // rows of 9 bytes
+  const std::string missing = fixturePath("absent.tga");
+  // Each upload path, and what it must have put into the bound texture.
+  struct Path {
+    const char* name;
+    std::function<void()> upload;
+    std::function<void()> expect;
+  };
+  Record luminance = record(GL_LUMINANCE, 1, 5, 3);
+  Record rgb = record(GL_RGB, 3, 2, 2);  // rows of 6 bytes, mipmapped
+  const Path paths[] = {
+      {"uploadTargaImage, one level",
+       [&] {
+         EXPECT_EQ(uploadTargaImage(luminance.image, one), TargaStatus::ok);
+       },
+       [&] { EXPECT_EQ(readTexels(0, grey), luminance.pixels); }},
+      {"uploadTargaImage, mipmaps",
+       [&] { EXPECT_EQ(uploadTargaImage(rgb.image, 0), TargaStatus::ok); },
+       [&] {
+         EXPECT_EQ(definedLevels(), 2);
+         EXPECT_EQ(readTexels(0, GL_RGB), rgb.pixels);
+       }},
+      {"loadTargaTexture",
+       [&] {
+         TargaImage image{};
+         EXPECT_EQ(
+             loadTargaTexture(odd.path.c_str(), image, LOAD_FREE_PIXELS | one),
+             1);
+       },
+       [&] { EXPECT_EQ(readTexels(0, GL_RGB), odd.loaded); }},
+      {"createTargaTexture",
+       [&] {
+         const GLuint previous = bindFreshTexture();
+         const GLuint name = createTargaTexture(odd.path.c_str(), one);
+         glDeleteTextures(1, &previous);
+         glBindTexture(GL_TEXTURE_2D, name);
+       },
+       [&] { EXPECT_EQ(readTexels(0, GL_RGB), odd.loaded); }},
+      {"the checkerboard of a failed load",
+       [&] {
+         TargaImage image{};
+         beginStdoutCapture();
+         EXPECT_EQ(loadTargaTexture(missing.c_str(), image, 0), 0);
+         endStdoutCapture();
+       },
+       [] { expectCheckerTexture(); }},
+  };
+  const UnpackState states[] = {
+      {"OpenGL's default alignment of 4", 4, 0, 0, 0, 0, 0, 0, 0, false},
+      {"row length, skips, byte order, image height", 8, 7, 2, 3, 1, 1, 5, 1,
+       false},
+      {"a bound unpack buffer", 1, 0, 0, 0, 0, 0, 0, 0, true},
+      {"all at once", 2, 11, 1, 1, 1, 1, 3, 2, true},
+  };
+  for (const UnpackState& state : states) {
+    SCOPED_TRACE(state.name);
+    for (const Path& path : paths) {
+      SCOPED_TRACE(path.name);
+      GLuint texture = bindFreshTexture();
+      const GLuint buffer = setUnpackState(state);
+      path.upload();
+      expectNoGlError();
+      expectUnpackState(state, buffer);
+      setUnpackState(tight);
+      glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
+      glDeleteBuffers(1, &buffer);
+      path.expect();
+      GLint bound = 0;
+      glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+      texture = static_cast<GLuint>(bound);
       glDeleteTextures(1, &texture);
     }
   }

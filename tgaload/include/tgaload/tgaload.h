@@ -10,7 +10,6 @@
 //
 //     #include <tgaload/tgaload.h>
 //
-//     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);   // rows are tightly packed
 //     glBindTexture(GL_TEXTURE_2D, name);
 //     TargaImage image{};
 //     if (!loadTargaTexture("wall.tga", image,
@@ -39,8 +38,13 @@
 //   failed load uploads the checkerboard. The decode functions need none.
 // - For loadTargaImage and loadTargaTexture, the receiving texture bound to
 //   GL_TEXTURE_2D.
-// - GL_UNPACK_ALIGNMENT set to 1 by the caller when rows may not be a
-//   multiple of 4 bytes long: the loader sets no pixel-store state.
+// - Nothing of the pixel-store state: every upload the loader makes (the
+//   image, its mipmap chain, the checkerboard) sets the unpack state it
+//   needs for its own calls (alignment 1, row length 0, no skipped rows,
+//   pixels or images, image height 0, no byte swapping, LSB-first off, and
+//   no buffer bound to GL_PIXEL_UNPACK_BUFFER where that target exists:
+//   OpenGL 2.1 or GL_ARB_pixel_buffer_object) and gives each value the
+//   caller had back before it returns. Only values that differ are set.
 //
 // FAILURES
 //
@@ -122,7 +126,8 @@ TGALOAD_API void reportLoadFailure(const char* message, const char* path,
 // width, height, pixelDepth, bytesPerPixel, imageSize; `pixels` null) and
 // uploads it to level 0 of the bound texture as GL_LUMINANCE4: 16 x 16
 // squares, white (255) at both corners of the diagonal, black (0) beside.
-// Changes no texture parameter, binding or pixel-store setting.
+// Changes no texture parameter or binding, and leaves the pixel-store state
+// as it found it.
 //
 // In a core-like context, which has no luminance formats, the
 // checkerboard is GL_R8 instead, and the texture's swizzle (the one
@@ -133,8 +138,8 @@ TGALOAD_API void makeCheckerTexture(TargaImage& image);
 // Texture upload and helpers
 
 // Uploads a loaded `image` (read only) into the texture bound to
-// GL_TEXTURE_2D, in the current context; rows that are not a multiple of 4
-// bytes long need GL_UNPACK_ALIGNMENT 1. The internal format comes from
+// GL_TEXTURE_2D, in the current context, whatever the caller's unpack state
+// (see WHAT EVERY CALL NEEDS). The internal format comes from
 // `format` and the flags (tables below): LOAD_FOUR_BIT_FORMATS asks for the
 // 4-bit form, LOAD_COMPRESSED_FORMATS for the generic compressed form while
 // compressionSupported holds (the compressed form wins). With
@@ -202,8 +207,7 @@ TGALOAD_API int loadTargaTexture(const char* path, TargaImage& image,
 // Generates a texture name, binds it to GL_TEXTURE_2D (and leaves it bound),
 // loads `path` into it with a record of its own and always uploads and
 // releases, whatever LOAD_NO_UPLOAD and LOAD_FREE_PIXELS say; the other flags
-// act as usual. Needs a current context and, for rows that are not a multiple
-// of 4 bytes, GL_UNPACK_ALIGNMENT 1. Returns the name after a success and
+// act as usual. Needs a current context. Returns the name after a success and
 // after a failure alike; after a failure (reported on standard output) the
 // texture holds the checkerboard. Nothing in the loader deletes it.
 TGALOAD_API std::uint32_t createTargaTexture(const char* path, LoadFlags flags);
@@ -237,14 +241,16 @@ TGALOAD_API void probeCompressionSupport();
 // The entry-point lookup the probe and the uploads use. It must return null
 // for a name the current context does not offer. Every entry point the
 // loader needs beyond OpenGL 1.1 comes through it, so no loader library is
-// needed: the probe's two names, and in a core-like context
-// "glGenerateMipmap" (uploadTargaImage) and "glGetStringi" (reading the
-// extension list, where the version alone does not settle what is offered).
+// needed: the probe's two names, in a core-like context "glGenerateMipmap"
+// (uploadTargaImage) and "glGetStringi" (reading the extension list, where
+// the version alone does not settle what is offered), and "glBindBuffer"
+// when a caller left a buffer bound to GL_PIXEL_UNPACK_BUFFER.
 using GlProc = void (*)();
 using GlProcLookup = GlProc (*)(const char* name);
 
 // The platform lookup. "glGenerateMipmap" counts as offered from OpenGL 3.0
-// on or with GL_ARB_framebuffer_object, "glGetStringi" from OpenGL 3.0 on;
+// on or with GL_ARB_framebuffer_object, "glGetStringi" from OpenGL 3.0 on,
+// "glBindBuffer" from 1.5 on;
 // any other name only when the current context advertises
 // GL_ARB_texture_compression (which a core profile need not list, since it
 // has the entry points under their core names). The address of an offered

@@ -89,6 +89,7 @@ struct Offer {
 constexpr Offer versionedNames[] = {
     {"glGenerateMipmap", 30, "GL_ARB_framebuffer_object"},
     {"glGetStringi", 30, nullptr},
+    {"glBindBuffer", 15, nullptr},
 };
 
 // Any other name is offered only with the extension the probe's two names

@@ -7,6 +7,7 @@
 
 #include "gl_context_kind.h"
 #include "tgaload/tgaload.h"
+#include "unpack_state.h"
 
 namespace {
 
@@ -49,6 +50,7 @@ void makeCheckerTexture(TargaImage& image) {
   }
   const tgaload_detail::ContextKind context =
       tgaload_detail::currentContextKind();
+  const tgaload_detail::UnpackStateGuard unpackState(context);
   if (context.coreLike) {
     // No luminance formats in a core profile: red, read back as grey.
     glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, image.width, image.height, 0, GL_RED,

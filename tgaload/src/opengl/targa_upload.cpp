@@ -9,6 +9,7 @@
 
 #include "gl_context_kind.h"
 #include "tgaload/tgaload.h"
+#include "unpack_state.h"
 
 namespace {
 
@@ -145,6 +146,7 @@ TargaStatus uploadTargaImage(const TargaImage& image, LoadFlags flags) {
   const ContextKind context = tgaload_detail::currentContextKind();
   const FormatRow* row = findRow(context, image.format);
   if (!describesItsPixels(image, row)) return TargaStatus::invalidImageRecord;
+  const tgaload_detail::UnpackStateGuard unpackState(context);
   uploadLevels(context, image, *row, flags);
   return TargaStatus::ok;
 }
