@@ -13,7 +13,7 @@ install(TARGETS tgaload EXPORT tgaloadTargets
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # Without the OpenGL layer, its headers stay out too.
-set(tgaload_opengl_headers tgaload.h)
+set(tgaload_opengl_headers tgaload.h opengl_c.h)
 set(tgaload_header_excludes "")
 if(NOT TGALOAD_OPENGL)
   foreach(header IN LISTS tgaload_opengl_headers)

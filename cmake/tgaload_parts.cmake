@@ -46,6 +46,12 @@ if(TGALOAD_OPENGL AND (TGALOAD_BUILD_TESTS OR TGALOAD_BUILD_BENCH OR
 endif()
 if(TGALOAD_BUILD_TESTS)
   find_package(GTest QUIET)
+  # The C interface's tests are C programs.
+  include(CheckLanguage)
+  check_language(C)
+  if(CMAKE_C_COMPILER)
+    enable_language(C)
+  endif()
 endif()
 if(TGALOAD_BUILD_DEMO)
   find_package(GLUT QUIET)
@@ -66,6 +72,7 @@ tgaload_part(TGALOAD_BUILD_TESTS "Tests"
   TGALOAD_OPENGL "the OpenGL layer (TGALOAD_OPENGL)"
   OpenGL_EGL_FOUND "EGL (libegl-dev)"
   GTest_FOUND "GoogleTest (libgtest-dev)"
+  CMAKE_C_COMPILER "a C compiler (gcc)"
   tgaload_stb_found "stb_image (libstb-dev)")
 tgaload_part(TGALOAD_BUILD_DEMO "Demo"
   TGALOAD_OPENGL "the OpenGL layer (TGALOAD_OPENGL)"

@@ -1,0 +1,245 @@
+/* The C interface from a C99 program: files written here decode through
+   tgaload_decode_file and tgaload_decode_memory into the pixels, formats and
+   header fields expected, refusals come back as their status values with
+   their messages, and tgaload_release frees and nulls the buffer. Prints
+   one line per failed check and exits non-zero after any. */
+
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <tgaload/tgaload_c.h>
+
+static int failures = 0;
+
+static void check(int ok, const char* name, const char* what) {
+  if (!ok) {
+    printf("FAILED %s: %s\n", name, what);
+    ++failures;
+  }
+}
+
+/* One file: its bytes, how it is decoded, and what must come out. */
+typedef struct decode_case {
+  const char* name;
+  const uint8_t* file;
+  size_t file_size;
+  uint32_t flags;
+  tgaload_options options;
+  int status;
+  uint32_t format;
+  int32_t bytes_per_pixel;
+  const uint8_t* pixels; /* the image's bytes, or NULL for a refusal */
+  size_t size;
+} decode_case;
+
+/* 2 x 2, 24 bits, raw, bottom-left origin; file order B,G,R. */
+static const uint8_t raw24[] = {0,   0, 2,   0, 0,   0, 0,  0,   0,   0,
+                                0,   0, 2,   0, 2,   0, 24, 0,   0,   0,
+                                255, 0, 255, 0, 255, 0, 0,  255, 255, 255};
+static const uint8_t raw24_rgb[] = {255, 0, 0,   0,   255, 0,
+                                    0,   0, 255, 255, 255, 255};
+static const uint8_t raw24_bgr[] = {0,   0, 255, 0,   255, 0,
+                                    255, 0, 0,   255, 255, 255};
+
+/* 3 x 2, 32 bits, run-length, top-left origin (descriptor 0x28): a run of
+   three opaque red pixels, then a raw packet of three. */
+static const uint8_t rle32[] = {
+    0,    0,   10,  0,   0,   0, 0,   0,  0,
+    0,    0,   0,   3,   0,   2, 0,   32, 0x28, /* header */
+    0x82, 0,   0,   255, 255,                   /* run of 3: red, alpha 255 */
+    0x02, 255, 0,   0,   128, 0, 255, 0,  64,   /* raw 3: blue, green, white */
+    255,  255, 255, 0};
+/* honour_origin: bottom row (the file's second) first. */
+static const uint8_t rle32_upright[] = {0,   0,   255, 128, 0,   255, 0, 64,
+                                        255, 255, 255, 0,   255, 0,   0, 255,
+                                        255, 0,   0,   255, 255, 0,   0, 255};
+
+/* 3 x 1, 8-bit greyscale, raw. */
+static const uint8_t grey8[] = {0, 0, 3, 0, 0, 0, 0, 0,  0,  0, 0,
+                                0, 3, 0, 1, 0, 8, 0, 10, 20, 30};
+static const uint8_t grey8_pixels[] = {10, 20, 30};
+
+static const decode_case cases[] = {
+    {"raw 24-bit",
+     raw24,
+     sizeof raw24,
+     0,
+     {0},
+     TGALOAD_OK,
+     TGALOAD_FORMAT_RGB,
+     3,
+     raw24_rgb,
+     sizeof raw24_rgb},
+    {"file channel order",
+     raw24,
+     sizeof raw24,
+     0,
+     {.file_channel_order = true},
+     TGALOAD_OK,
+     TGALOAD_FORMAT_BGR,
+     3,
+     raw24_bgr,
+     sizeof raw24_bgr},
+    {"run-length 32-bit, upright",
+     rle32,
+     sizeof rle32,
+     0,
+     {.honour_origin = true},
+     TGALOAD_OK,
+     TGALOAD_FORMAT_RGBA,
+     4,
+     rle32_upright,
+     sizeof rle32_upright},
+    {"grey as luminance",
+     grey8,
+     sizeof grey8,
+     TGALOAD_GREY_AS_LUMINANCE,
+     {0},
+     TGALOAD_OK,
+     TGALOAD_FORMAT_LUMINANCE,
+     1,
+     grey8_pixels,
+     sizeof grey8_pixels},
+    {"grey as alpha",
+     grey8,
+     sizeof grey8,
+     TGALOAD_GREY_AS_ALPHA,
+     {0},
+     TGALOAD_OK,
+     TGALOAD_FORMAT_ALPHA,
+     1,
+     grey8_pixels,
+     sizeof grey8_pixels},
+    {"grey without a flag",
+     grey8,
+     sizeof grey8,
+     0,
+     {0},
+     TGALOAD_GREYSCALE_NEEDS_FLAG,
+     0,
+     1,
+     NULL,
+     0},
+    {"cut inside the pixels",
+     raw24,
+     sizeof raw24 - 1,
+     0,
+     {0},
+     TGALOAD_PIXEL_DATA_ENDS_EARLY,
+     0,
+     3,
+     NULL,
+     0},
+    {"cut inside the header",
+     raw24,
+     17,
+     0,
+     {0},
+     TGALOAD_HEADER_TOO_SHORT,
+     0,
+     0,
+     NULL,
+     0},
+};
+
+static int write_file(const char* path, const uint8_t* bytes, size_t size) {
+  FILE* file = fopen(path, "wb");
+  int written;
+  if (!file) return 0;
+  written = fwrite(bytes, 1, size, file) == size;
+  return fclose(file) == 0 && written;
+}
+
+static void check_image(const decode_case* c, const char* source, int status,
+                        const tgaload_image* image) {
+  char name[128];
+  snprintf(name, sizeof name, "%s (%s)", c->name, source);
+  check(status == c->status, name, "status");
+  if (c->pixels == NULL) {
+    check(image->pixels == NULL, name, "pixels after a refusal");
+    return;
+  }
+  check(image->format == c->format, name, "format");
+  check(image->bytes_per_pixel == c->bytes_per_pixel, name, "bytes per pixel");
+  check(image->size == c->size, name, "size");
+  check(
+      image->width * image->height * image->bytes_per_pixel == (int32_t)c->size,
+      name, "sides");
+  check(image->image_type == c->file[2] && image->pixel_depth == c->file[16] &&
+            image->image_descriptor == c->file[17],
+        name, "header fields");
+  check(image->pixels != NULL && memcmp(image->pixels, c->pixels, c->size) == 0,
+        name, "pixels");
+}
+
+static void decode_every_case(void) {
+  const char* path = "c_decode_test.tga";
+  size_t at;
+  for (at = 0; at < sizeof cases / sizeof cases[0]; ++at) {
+    const decode_case* c = &cases[at];
+    tgaload_image image = {0};
+    int status;
+    if (!write_file(path, c->file, c->file_size)) {
+      check(0, c->name, "writing the file");
+      continue;
+    }
+    status = tgaload_decode_file(path, c->flags, &c->options, &image);
+    check_image(c, "file", status, &image);
+    tgaload_release(&image);
+
+    status = tgaload_decode_memory(c->file, c->file_size, c->flags, &c->options,
+                                   &image);
+    check_image(c, "memory", status, &image);
+    tgaload_release(&image);
+  }
+  remove(path);
+}
+
+static void check_release_and_null_options(void) {
+  tgaload_image image = {0};
+  int status = tgaload_decode_memory(raw24, sizeof raw24, 0, NULL, &image);
+  check(status == TGALOAD_OK && image.pixels != NULL, "null options",
+        "decodes");
+  check(image.format == TGALOAD_FORMAT_RGB, "null options", "all false");
+  tgaload_release(&image);
+  check(image.pixels == NULL, "release", "pixels null");
+  tgaload_release(&image);
+
+  /* free() releases a decoded buffer as well. */
+  status = tgaload_decode_memory(raw24, sizeof raw24, 0, NULL, &image);
+  check(status == TGALOAD_OK, "free", "decodes");
+  free(image.pixels);
+}
+
+static void check_statuses(void) {
+  tgaload_image image = {0};
+  int status =
+      tgaload_decode_file("c_decode_test_missing.tga", 0, NULL, &image);
+  check(status == TGALOAD_FILE_NOT_FOUND, "missing file", "status");
+  check(strcmp(tgaload_status_message(status), "File not found") == 0,
+        "missing file", "message");
+  check(strcmp(tgaload_status_message(TGALOAD_GREYSCALE_NEEDS_FLAG),
+               "Must be LUMINANCE or ALPHA greyscale") == 0,
+        "messages", "grey flag");
+  check(strcmp(tgaload_status_message(TGALOAD_OK), "") == 0, "messages", "ok");
+  check(strcmp(tgaload_status_message(TGALOAD_WRITE_FAILED),
+               "File could not be written") == 0,
+        "messages", "the last status");
+  /* A status the C constants lack, and values no status has. */
+  check(strcmp(tgaload_status_message(TGALOAD_WRITE_FAILED + 1),
+               "Unknown status") == 0,
+        "messages", "a status past the C constants");
+  check(strcmp(tgaload_status_message(-1), "Unknown status") == 0, "messages",
+        "-1");
+  check(strcmp(tgaload_status_message(256), "Unknown status") == 0, "messages",
+        "256");
+}
+
+int main(void) {
+  check(TGALOAD_VERSION_MAJOR >= 1, "version", "major");
+  decode_every_case();
+  check_release_and_null_options();
+  check_statuses();
+  if (failures == 0) printf("C interface: every check passed\n");
+  return failures == 0 ? 0 : 1;
+}

@@ -1,0 +1,134 @@
+/* The OpenGL layer's C interface from a C99 program, in a headless context
+   (EGL on Mesa's surfaceless platform): textures made, loaded and uploaded
+   through it hold the file's pixels as OpenGL reads them back, a refused
+   record uploads nothing, a failed load leaves the checkerboard, and the
+   filters set are the texture's. Prints one line per failed check and exits
+   non-zero after any. */
+
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
+#include <GL/gl.h>
+#include <stdio.h>
+#include <string.h>
+#include <tgaload/opengl_c.h>
+
+static int failures = 0;
+
+static void check(int ok, const char* what) {
+  if (!ok) {
+    printf("FAILED %s\n", what);
+    ++failures;
+  }
+}
+
+static int make_context_current(void) {
+  static const EGLint config_attributes[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT,
+                                             EGL_RENDERABLE_TYPE,
+                                             EGL_OPENGL_BIT, EGL_NONE};
+  EGLConfig config = NULL;
+  EGLint configs = 0;
+  EGLContext context;
+  EGLDisplay display = eglGetPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA,
+                                             EGL_DEFAULT_DISPLAY, NULL);
+  if (display == EGL_NO_DISPLAY || !eglInitialize(display, NULL, NULL))
+    return 0;
+  if (!eglBindAPI(EGL_OPENGL_API)) return 0;
+  if (!eglChooseConfig(display, config_attributes, &config, 1, &configs) ||
+      configs < 1)
+    return 0;
+  context = eglCreateContext(display, config, EGL_NO_CONTEXT, NULL);
+  return context != EGL_NO_CONTEXT &&
+         eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, context);
+}
+
+/* 4 x 1, 24 bits, raw: red, green, blue and white in the file's B,G,R
+   order. A power of two wide, so that GLU's mipmaps keep level 0 as it is. */
+static const uint8_t file_bytes[] = {
+    0, 0, 2,   0, 0,   0, 0,   0, 0, 0,   0,   0,
+    4, 0, 1,   0, 24,  0, /* header */
+    0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255};
+static const uint8_t expected_rgb[] = {255, 0, 0,   0,   255, 0,
+                                       0,   0, 255, 255, 255, 255};
+
+static int write_file(const char* path) {
+  FILE* file = fopen(path, "wb");
+  int written;
+  if (!file) return 0;
+  written = fwrite(file_bytes, 1, sizeof file_bytes, file) == sizeof file_bytes;
+  return fclose(file) == 0 && written;
+}
+
+static int level0_is_expected(void) {
+  uint8_t texels[sizeof expected_rgb] = {0};
+  GLint width = 0;
+  glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+  if (width != 4) return 0;
+  glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_UNSIGNED_BYTE, texels);
+  return memcmp(texels, expected_rgb, sizeof texels) == 0;
+}
+
+int main(void) {
+  const char* path = "c_texture_test.tga";
+  tgaload_image image = {0};
+  GLuint texture = 0;
+  GLint value = 0;
+
+  if (!make_context_current()) {
+    printf("no headless OpenGL context\n");
+    return 1;
+  }
+  if (!write_file(path)) {
+    printf("cannot write %s\n", path);
+    return 1;
+  }
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+
+  /* A new texture, one level, its filters set. */
+  texture = tgaload_create_texture(path, TGALOAD_NO_MIPMAPS);
+  check(texture != 0, "create: a texture name");
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &value);
+  check((GLuint)value == texture, "create: left bound");
+  check(level0_is_expected(), "create: level 0");
+  tgaload_set_texture_parameters(GL_NEAREST, GL_LINEAR, GL_REPLACE);
+  glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &value);
+  check(value == GL_NEAREST, "parameters: minifying filter");
+  glGetTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &value);
+  check(value == GL_REPLACE, "parameters: environment mode");
+
+  /* Decoded in C, uploaded with a mipmap chain into another texture. */
+  glGenTextures(1, &texture);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  check(tgaload_decode_file(path, 0, NULL, &image) == TGALOAD_OK, "decode: ok");
+  check(tgaload_upload_image(&image, 0) == TGALOAD_OK, "upload: ok");
+  check(level0_is_expected(), "upload: level 0");
+  glGetTexLevelParameteriv(GL_TEXTURE_2D, 1, GL_TEXTURE_WIDTH, &value);
+  check(value >= 1, "upload: a mipmap level 1");
+
+  /* A side the C++ record cannot hold is refused, with nothing uploaded. */
+  image.width = 70000;
+  check(tgaload_upload_image(&image, TGALOAD_NO_MIPMAPS) ==
+            TGALOAD_INVALID_IMAGE_RECORD,
+        "upload: a width beyond 16 bits refused");
+  check(level0_is_expected(), "upload: the refused record left the texture");
+  tgaload_release(&image);
+
+  /* Loaded with the pixels kept, then a failed load. */
+  check(tgaload_load_texture(path, 0, &image) == 1, "load: returns 1");
+  check(image.pixels != NULL && image.size == sizeof expected_rgb &&
+            memcmp(image.pixels, expected_rgb, image.size) == 0,
+        "load: the pixels kept");
+  check(level0_is_expected(), "load: level 0");
+  tgaload_release(&image);
+  check(tgaload_load_texture("c_texture_test_missing.tga", TGALOAD_FREE_PIXELS,
+                             &image) == 0,
+        "failed load: returns 0");
+  check(image.pixels == NULL && image.width == 128 && image.height == 128,
+        "failed load: the record describes the checkerboard");
+  glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &value);
+  check(value == 128, "failed load: the checkerboard in the texture");
+
+  check(glGetError() == GL_NO_ERROR, "no OpenGL error");
+  remove(path);
+  if (failures == 0) printf("C interface, OpenGL layer: every check passed\n");
+  return failures == 0 ? 0 : 1;
+}

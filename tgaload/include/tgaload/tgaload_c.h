@@ -1,0 +1,175 @@
+/* tgaload/tgaload_c.h - the C interface of tgaload's decode core
+ *
+ * Plain C99 (and valid C++): TGA files into pixel buffers, with no OpenGL,
+ * for C programs and for anything that calls C (Python's ctypes, Rust,
+ * other FFIs). The symbols are unmangled and exported from the shared
+ * library. Every function wraps the C++ function of tgaload/decode.h named
+ * beside it, so files, refusals and pixels are exactly those of the C++
+ * interface; the rules of decoding are documented there, once.
+ *
+ * USAGE
+ *
+ *     #include <tgaload/tgaload_c.h>
+ *
+ *     tgaload_image image = {0};
+ *     int status = tgaload_decode_file("wall.tga", TGALOAD_GREY_AS_LUMINANCE,
+ *                                      NULL, &image);
+ *     if (status != TGALOAD_OK) {
+ *       fprintf(stderr, "%s - wall.tga\n", tgaload_status_message(status));
+ *     } else {
+ *       use(image.width, image.height, image.format, image.pixels);
+ *       tgaload_release(&image);
+ *     }
+ *
+ * The OpenGL layer for C (upload, textures) is in tgaload/opengl_c.h.
+ *
+ * THREADS
+ *
+ * No function starts a thread, changes signal dispositions or touches
+ * shared state: any thread, several at once with different records.
+ */
+
+#ifndef TGALOAD_TGALOAD_C_H
+#define TGALOAD_TGALOAD_C_H
+
+#include <stdbool.h>
+#include <stddef.h>
+#include <stdint.h>
+
+/* TGALOAD_VERSION_MAJOR, _MINOR, _PATCH: the version built against. */
+#include "tgaload/version.h"
+
+/* Marks the public API; a shared build hides every other symbol. The same
+   definition as in tgaload/decode.h. */
+#ifndef TGALOAD_API
+#if defined(__GNUC__)
+#define TGALOAD_API __attribute__((visibility("default")))
+#else
+#define TGALOAD_API
+#endif
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* ------------------------------------------------------------------------
+ * Image record */
+
+/* One decoded image. The six members first are what a program uploads or
+   converts; the header fields as the file gave them follow. The caller owns
+   the record; a decode fills it in place. Rows follow each other with no
+   gap, in the file's order (bottom row first under honour_origin). */
+typedef struct tgaload_image {
+  int32_t width;           /* pixels per row */
+  int32_t height;          /* rows */
+  int32_t bytes_per_pixel; /* of `pixels`, after any expansion */
+  uint32_t format;         /* TGALOAD_FORMAT_RGB, _RGBA, ... */
+  size_t size;             /* bytes of `pixels`: width * height * bpp */
+  uint8_t* pixels;         /* rows in file order, or bottom row first */
+  /* The 18-byte header, field by field. */
+  uint8_t id_length;
+  uint8_t color_map_type;
+  uint8_t image_type;
+  int16_t color_map_first_entry;
+  uint16_t color_map_length;
+  uint8_t color_map_entry_size;
+  int16_t x_origin;
+  int16_t y_origin;
+  uint8_t pixel_depth;
+  uint8_t image_descriptor; /* bits 4 and 5: the origin */
+} tgaload_image;
+
+/* Choices beyond a plain decode, each as TargaDecodeOptions documents the
+   member of the same name (honourOrigin, expandColourMaps, ...). A null
+   pointer means all false, which decodes as the classic functions do. */
+typedef struct tgaload_options {
+  bool honour_origin;
+  bool expand_colour_maps;
+  bool expand_sixteen_bit;
+  bool file_channel_order;
+} tgaload_options;
+
+/* ------------------------------------------------------------------------
+ * Constants, equal to those of the C++ interface */
+
+/* Pixel formats: the values of `format`, OpenGL's enumerants. */
+enum {
+  TGALOAD_FORMAT_ALPHA = 0x1906,
+  TGALOAD_FORMAT_RGB = 0x1907,
+  TGALOAD_FORMAT_RGBA = 0x1908,
+  TGALOAD_FORMAT_LUMINANCE = 0x1909,
+  TGALOAD_FORMAT_LUMINANCE_ALPHA = 0x190A,
+  TGALOAD_FORMAT_BGR = 0x80E0,
+  TGALOAD_FORMAT_BGRA = 0x80E1
+};
+
+/* Load flags (LOAD_FREE_PIXELS and the others), combined with |. */
+enum {
+  TGALOAD_FREE_PIXELS = 0x00000001,
+  TGALOAD_NO_UPLOAD = 0x00000010,
+  TGALOAD_GREY_AS_ALPHA = 0x00000100,
+  TGALOAD_GREY_AS_LUMINANCE = 0x00001000,
+  TGALOAD_NO_MIPMAPS = 0x00010000,
+  TGALOAD_FOUR_BIT_FORMATS = 0x00100000,
+  TGALOAD_COMPRESSED_FORMATS = 0x01000000
+};
+
+/* The statuses a function returns: 0 for success, otherwise the value of
+   the TargaStatus refusal of the same name. */
+enum {
+  TGALOAD_OK = 0,
+  TGALOAD_FILE_NOT_FOUND,
+  TGALOAD_HEADER_TOO_SHORT,
+  TGALOAD_UNSUPPORTED_IMAGE_TYPE,
+  TGALOAD_COLOUR_MAPS_UNSUPPORTED,
+  TGALOAD_UNSUPPORTED_RGB_FORMAT,
+  TGALOAD_UNSUPPORTED_COMPRESSED_RGB_FORMAT,
+  TGALOAD_GREYSCALE_NEEDS_FLAG,
+  TGALOAD_GREYSCALE_TOO_SHALLOW,
+  TGALOAD_INVALID_IMAGE_SIZE,
+  TGALOAD_PIXEL_DATA_ENDS_EARLY,
+  TGALOAD_OUT_OF_MEMORY,
+  TGALOAD_UNSUPPORTED_COLOUR_MAP,
+  TGALOAD_COLOUR_INDEX_OUT_OF_RANGE,
+  TGALOAD_UNSUPPORTED_GREYSCALE_DEPTH,
+  TGALOAD_INVALID_IMAGE_RECORD,
+  TGALOAD_IMAGE_TOO_LARGE,
+  TGALOAD_BUFFER_TOO_SMALL,
+  TGALOAD_WRITE_FAILED
+};
+
+/* ------------------------------------------------------------------------
+ * Decoding */
+
+/* decodeTargaFile: decodes the TGA file at `path` into `image` (not null).
+   Of `flags`, TGALOAD_GREY_AS_LUMINANCE and TGALOAD_GREY_AS_ALPHA choose the
+   format of greyscale images. `pixels` is set to null first without being
+   freed. Returns TGALOAD_OK with `pixels` the caller's until tgaload_release,
+   or a refusal with `pixels` null and the header fields as far as read. */
+TGALOAD_API int tgaload_decode_file(const char* path, uint32_t flags,
+                                    const tgaload_options* options,
+                                    tgaload_image* image);
+
+/* decodeTargaMemory: as tgaload_decode_file, from the `size` bytes at
+   `data`, which hold a whole TGA file; nothing outside them is read. */
+TGALOAD_API int tgaload_decode_memory(const void* data, size_t size,
+                                      uint32_t flags,
+                                      const tgaload_options* options,
+                                      tgaload_image* image);
+
+/* Frees `pixels` and sets it to null; releasing twice is harmless. The
+   buffer comes from the C heap (malloc, calloc or posix_memalign), so free()
+   releases it too. */
+TGALOAD_API void tgaload_release(tgaload_image* image);
+
+/* targaStatusMessage: the message of a status, the words of the failure
+   line ("" for TGALOAD_OK, "Unknown status" for any other value). The
+   string is static. */
+TGALOAD_API const char* tgaload_status_message(int status);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* TGALOAD_TGALOAD_C_H */

@@ -1,0 +1,70 @@
+// The C interface's records as the C++ interface's, and back.
+
+#include "c_records.h"
+
+#include <cstdint>
+#include <limits>
+
+namespace tgaload_detail {
+
+namespace {
+
+bool fitsSide(std::int32_t side) {
+  return side >= std::numeric_limits<std::int16_t>::min() &&
+         side <= std::numeric_limits<std::int16_t>::max();
+}
+
+}  // namespace
+
+bool targaImageOf(const tgaload_image& image, TargaImage& record) {
+  record.idLength = image.id_length;
+  record.colorMapType = image.color_map_type;
+  record.imageType = image.image_type;
+  record.colorMapFirstEntry = image.color_map_first_entry;
+  record.colorMapLength = image.color_map_length;
+  record.colorMapEntrySize = image.color_map_entry_size;
+  record.xOrigin = image.x_origin;
+  record.yOrigin = image.y_origin;
+  record.pixelDepth = image.pixel_depth;
+  record.imageDescriptor = image.image_descriptor;
+  record.bytesPerPixel = image.bytes_per_pixel;
+  record.format = image.format;
+  record.pixels = image.pixels;
+  record.width = static_cast<std::int16_t>(image.width);
+  record.height = static_cast<std::int16_t>(image.height);
+  record.imageSize = static_cast<std::int32_t>(image.size);
+  return fitsSide(image.width) && fitsSide(image.height) &&
+         image.size <=
+             static_cast<size_t>(std::numeric_limits<std::int32_t>::max());
+}
+
+void storeTargaImage(const TargaImage& record, tgaload_image& image) {
+  image.width = record.width;
+  image.height = record.height;
+  image.bytes_per_pixel = record.bytesPerPixel;
+  image.format = record.format;
+  image.size = record.imageSize < 0 ? 0 : static_cast<size_t>(record.imageSize);
+  image.pixels = record.pixels;
+  image.id_length = record.idLength;
+  image.color_map_type = record.colorMapType;
+  image.image_type = record.imageType;
+  image.color_map_first_entry = record.colorMapFirstEntry;
+  image.color_map_length = record.colorMapLength;
+  image.color_map_entry_size = record.colorMapEntrySize;
+  image.x_origin = record.xOrigin;
+  image.y_origin = record.yOrigin;
+  image.pixel_depth = record.pixelDepth;
+  image.image_descriptor = record.imageDescriptor;
+}
+
+TargaDecodeOptions decodeOptionsOf(const tgaload_options* options) {
+  TargaDecodeOptions decode;
+  if (!options) return decode;
+  decode.honourOrigin = options->honour_origin;
+  decode.expandColourMaps = options->expand_colour_maps;
+  decode.expandSixteenBit = options->expand_sixteen_bit;
+  decode.fileChannelOrder = options->file_channel_order;
+  return decode;
+}
+
+}  // namespace tgaload_detail

@@ -1,0 +1,25 @@
+// The C interface's records as the C++ interface's, and back.
+
+#ifndef TGALOAD_SRC_C_API_C_RECORDS_H
+#define TGALOAD_SRC_C_API_C_RECORDS_H
+
+#include "tgaload/decode.h"
+#include "tgaload/tgaload_c.h"
+
+namespace tgaload_detail {
+
+// The C record as a TargaImage, pixels included. False when a field does
+// not fit its C++ width (a side beyond 16 bits, a size beyond 31 bits), so
+// that no record is handed on with a value it did not have.
+bool targaImageOf(const tgaload_image& image, TargaImage& record);
+
+// Stores `record` in the C record, pixels included; a negative imageSize
+// (a header whose size overflows) becomes a size of 0.
+void storeTargaImage(const TargaImage& record, tgaload_image& image);
+
+// The C options as TargaDecodeOptions; null gives the defaults.
+TargaDecodeOptions decodeOptionsOf(const tgaload_options* options);
+
+}  // namespace tgaload_detail
+
+#endif

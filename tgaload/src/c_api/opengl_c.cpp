@@ -1,0 +1,35 @@
+// The C interface of the OpenGL layer: each function hands its records to
+// the C++ function it wraps.
+
+#include "tgaload/opengl_c.h"
+
+#include "c_records.h"
+#include "tgaload/tgaload.h"
+
+using tgaload_detail::storeTargaImage;
+using tgaload_detail::targaImageOf;
+
+int tgaload_upload_image(const tgaload_image* image, uint32_t flags) {
+  TargaImage record{};
+  if (!targaImageOf(*image, record))
+    return static_cast<int>(TargaStatus::invalidImageRecord);
+  return static_cast<int>(uploadTargaImage(record, flags));
+}
+
+int tgaload_load_texture(const char* path, uint32_t flags,
+                         tgaload_image* image) {
+  TargaImage record{};
+  targaImageOf(*image, record);
+  const int loaded = loadTargaTexture(path, record, flags);
+  storeTargaImage(record, *image);
+  return loaded;
+}
+
+uint32_t tgaload_create_texture(const char* path, uint32_t flags) {
+  return createTargaTexture(path, flags);
+}
+
+void tgaload_set_texture_parameters(int32_t min_filter, int32_t mag_filter,
+                                    uint32_t env_mode) {
+  setTextureParameters(min_filter, mag_filter, env_mode);
+}

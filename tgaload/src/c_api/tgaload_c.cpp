@@ -1,0 +1,112 @@
+// The C interface of the decode core: each function hands its records to
+// the C++ function it wraps.
+
+#include "tgaload/tgaload_c.h"
+
+#include <limits>
+#include <type_traits>
+
+#include "c_records.h"
+#include "tgaload/decode.h"
+
+using tgaload_detail::decodeOptionsOf;
+using tgaload_detail::storeTargaImage;
+using tgaload_detail::targaImageOf;
+
+// The C constants are the C++ ones.
+static_assert(TGALOAD_FORMAT_ALPHA == TARGA_FORMAT_ALPHA);
+static_assert(TGALOAD_FORMAT_RGB == TARGA_FORMAT_RGB);
+static_assert(TGALOAD_FORMAT_RGBA == TARGA_FORMAT_RGBA);
+static_assert(TGALOAD_FORMAT_LUMINANCE == TARGA_FORMAT_LUMINANCE);
+static_assert(TGALOAD_FORMAT_LUMINANCE_ALPHA == TARGA_FORMAT_LUMINANCE_ALPHA);
+static_assert(TGALOAD_FORMAT_BGR == TARGA_FORMAT_BGR);
+static_assert(TGALOAD_FORMAT_BGRA == TARGA_FORMAT_BGRA);
+
+static_assert(TGALOAD_FREE_PIXELS == LOAD_FREE_PIXELS);
+static_assert(TGALOAD_NO_UPLOAD == LOAD_NO_UPLOAD);
+static_assert(TGALOAD_GREY_AS_ALPHA == LOAD_GREY_AS_ALPHA);
+static_assert(TGALOAD_GREY_AS_LUMINANCE == LOAD_GREY_AS_LUMINANCE);
+static_assert(TGALOAD_NO_MIPMAPS == LOAD_NO_MIPMAPS);
+static_assert(TGALOAD_FOUR_BIT_FORMATS == LOAD_FOUR_BIT_FORMATS);
+static_assert(TGALOAD_COMPRESSED_FORMATS == LOAD_COMPRESSED_FORMATS);
+
+namespace {
+
+constexpr int statusValue(TargaStatus status) {
+  return static_cast<int>(status);
+}
+
+}  // namespace
+
+static_assert(TGALOAD_OK == statusValue(TargaStatus::ok));
+static_assert(TGALOAD_FILE_NOT_FOUND == statusValue(TargaStatus::fileNotFound));
+static_assert(TGALOAD_HEADER_TOO_SHORT ==
+              statusValue(TargaStatus::headerTooShort));
+static_assert(TGALOAD_UNSUPPORTED_IMAGE_TYPE ==
+              statusValue(TargaStatus::unsupportedImageType));
+static_assert(TGALOAD_COLOUR_MAPS_UNSUPPORTED ==
+              statusValue(TargaStatus::colourMapsUnsupported));
+static_assert(TGALOAD_UNSUPPORTED_RGB_FORMAT ==
+              statusValue(TargaStatus::unsupportedRgbFormat));
+static_assert(TGALOAD_UNSUPPORTED_COMPRESSED_RGB_FORMAT ==
+              statusValue(TargaStatus::unsupportedCompressedRgbFormat));
+static_assert(TGALOAD_GREYSCALE_NEEDS_FLAG ==
+              statusValue(TargaStatus::greyscaleNeedsFlag));
+static_assert(TGALOAD_GREYSCALE_TOO_SHALLOW ==
+              statusValue(TargaStatus::greyscaleTooShallow));
+static_assert(TGALOAD_INVALID_IMAGE_SIZE ==
+              statusValue(TargaStatus::invalidImageSize));
+static_assert(TGALOAD_PIXEL_DATA_ENDS_EARLY ==
+              statusValue(TargaStatus::pixelDataEndsEarly));
+static_assert(TGALOAD_OUT_OF_MEMORY == statusValue(TargaStatus::outOfMemory));
+static_assert(TGALOAD_UNSUPPORTED_COLOUR_MAP ==
+              statusValue(TargaStatus::unsupportedColourMap));
+static_assert(TGALOAD_COLOUR_INDEX_OUT_OF_RANGE ==
+              statusValue(TargaStatus::colourIndexOutOfRange));
+static_assert(TGALOAD_UNSUPPORTED_GREYSCALE_DEPTH ==
+              statusValue(TargaStatus::unsupportedGreyscaleDepth));
+static_assert(TGALOAD_INVALID_IMAGE_RECORD ==
+              statusValue(TargaStatus::invalidImageRecord));
+static_assert(TGALOAD_IMAGE_TOO_LARGE ==
+              statusValue(TargaStatus::imageTooLarge));
+static_assert(TGALOAD_BUFFER_TOO_SMALL ==
+              statusValue(TargaStatus::bufferTooSmall));
+static_assert(TGALOAD_WRITE_FAILED == statusValue(TargaStatus::writeFailed));
+
+int tgaload_decode_file(const char* path, uint32_t flags,
+                        const tgaload_options* options, tgaload_image* image) {
+  TargaImage record{};
+  targaImageOf(*image, record);
+  const TargaStatus status =
+      decodeTargaFile(path, record, flags, decodeOptionsOf(options));
+  storeTargaImage(record, *image);
+  return statusValue(status);
+}
+
+int tgaload_decode_memory(const void* data, size_t size, uint32_t flags,
+                          const tgaload_options* options,
+                          tgaload_image* image) {
+  TargaImage record{};
+  targaImageOf(*image, record);
+  const TargaStatus status =
+      decodeTargaMemory(data, size, record, flags, decodeOptionsOf(options));
+  storeTargaImage(record, *image);
+  return statusValue(status);
+}
+
+void tgaload_release(tgaload_image* image) {
+  TargaImage record{};
+  record.pixels = image->pixels;
+  releaseTargaPixels(record);
+  image->pixels = record.pixels;
+}
+
+const char* tgaload_status_message(int status) {
+  // A value the enumeration's type cannot hold must not wrap onto a status.
+  using Value = std::underlying_type_t<TargaStatus>;
+  constexpr int largest = std::numeric_limits<Value>::max();
+  const Value value = status >= 0 && status <= largest
+                          ? static_cast<Value>(status)
+                          : static_cast<Value>(largest);
+  return targaStatusMessage(static_cast<TargaStatus>(value));
+}
