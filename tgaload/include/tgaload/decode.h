@@ -290,4 +290,89 @@ TGALOAD_API bool decodeRlePacket(std::int32_t& position, TargaImage& image,
 TGALOAD_API void storeRlePixel(TargaImage& image, const std::uint8_t* pixel,
                                std::int32_t& position);
 
+// ---------------------------------------------------------------------------
+// Writing TGA files
+//
+// encodeTargaMemory and writeTargaFile write a record as the decoder hands
+// it out (with honourOrigin: rows bottom first, each left to right) as a TGA
+// file that decodes back to the same record. They call no OpenGL function,
+// print nothing and touch no shared state: any thread, several at once.
+//
+// What they take: `format` one of TARGA_FORMAT_RGB, _RGBA, _BGR, _BGRA,
+// _LUMINANCE, _ALPHA and _LUMINANCE_ALPHA, with `bytesPerPixel` 3, 4, 3, 4,
+// 1, 1 and 2; `width` and `height` at least 1; `imageSize` their product
+// with bytesPerPixel; `pixels` not null, rows bottom first with no gaps.
+// The other fields (type, depth, descriptor, colour map) are not read.
+// Anything else, or an option text too long for its field, is
+// invalidImageRecord, and nothing is written.
+//
+// What they write: type 2 (true colour) or 3 (greyscale), 10 or 11 when
+// run-length encoded. Colour is 24 bits, or 32 with alpha, blue first;
+// luminance and alpha 8 bits, luminance-alpha 16 (grey byte, then alpha).
+// The descriptor gives 8 alpha bits to 32-bit pixels and 16-bit grey, and
+// bit 5 (rows from the top) under topLeftOrigin. Run-length packets never
+// cross a row; a run of equal pixels is a run packet where that is shorter
+// than leaving it in a raw one. The bytes depend on the record and options
+// alone: no time stamp, nothing of the machine.
+//
+// They do not: write colour maps, 15/16-bit pixels, right-to-left rows,
+// postage stamps or developer areas; change the record; or follow a
+// symbolic link at the destination (writeTargaFile replaces the link).
+
+struct TargaWriteOptions {
+  // Run-length packets (types 10 and 11) instead of raw pixels (2 and 3).
+  bool runLength = true;
+  // Rows stored top row first, descriptor bit 5 set; otherwise bottom first.
+  bool topLeftOrigin = false;
+  // A TGA 2.0 extension area (495 bytes) and footer (26 bytes) after the
+  // pixels, holding authorName, softwareId and what alphaKind says.
+  bool extensionArea = true;
+  // The extension area's attributes type for an image with alpha (RGBA,
+  // BGRA, luminance-alpha): 3 for straight (and for unknown), 4 for
+  // premultiplied, 0, 1 or 2 for none, undefinedIgnore, undefinedRetain.
+  // Images without alpha get 0.
+  TargaAlphaKind alphaKind = TargaAlphaKind::straight;
+  // The image ID field after the header: at most 255 bytes; null for none.
+  const char* imageId = nullptr;
+  // The extension area's software ID, at most 40 bytes; null for
+  // "tgaload" and this library's version (with its version number too).
+  const char* softwareId = nullptr;
+  // The extension area's author name, at most 40 bytes; null for none.
+  const char* authorName = nullptr;
+};
+
+// The most bytes the encoding of `image` under `options` can take (a buffer
+// of this size always holds it), or 0 for a record that cannot be written.
+TGALOAD_API std::size_t encodeTargaBound(const TargaImage& image,
+                                         const TargaWriteOptions& options = {});
+
+// Writes the whole TGA file into the `capacity` bytes at `buffer`, which
+// must not overlap `pixels`, and sets `written` to its length: ok, or
+// invalidImageRecord, or bufferTooSmall (0 written; raw data is refused
+// before any byte is stored, run-length data may have used the buffer).
+// A buffer of encodeTargaBound bytes never is too small.
+TGALOAD_API TargaStatus
+encodeTargaMemory(const TargaImage& image, void* buffer, std::size_t capacity,
+                  std::size_t& written, const TargaWriteOptions& options = {});
+
+// Writes the TGA file to `path`, replacing what is there only once the new
+// file is whole and on disk: the file is written under a temporary name
+// (".tgaload-" and six random characters) in the destination's folder,
+// created exclusively and close-on-exec; interrupted and partial writes are
+// taken up again; it is flushed to disk (fsync), renamed over `path`, and
+// the folder is flushed. A replaced file's permission bits (rwx for user,
+// group and others) and, where allowed, its owner carry over; a new file
+// gets 0666 less the umask. A process killed at any moment leaves `path`
+// old or new and whole (a temporary file may be left beside it).
+//
+// ok, invalidImageRecord, outOfMemory (for its 1 MiB write buffer), or
+// writeFailed: the folder is missing or not writable, the disk is full, the
+// file-size limit is reached (with SIGXFSZ ignored; its default action ends
+// the process), `path` is a folder or anything but a regular file or a
+// symbolic link. On a failure the temporary file is removed and `path` is
+// left as it was.
+TGALOAD_API TargaStatus writeTargaFile(const char* path,
+                                       const TargaImage& image,
+                                       const TargaWriteOptions& options = {});
+
 #endif  // TGALOAD_DECODE_H

@@ -1,0 +1,63 @@
+// writeTargaFile: the encoder's output gathered in a buffer of 1 MiB (or one
+// row, if that is more) and written out through an atomic file each time it
+// fills.
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "atomic_file.h"
+#include "encode_core.h"
+
+namespace tgaload_detail {
+namespace {
+
+constexpr std::size_t writeBufferBytes = std::size_t{1} << 20;
+// Room beyond a row for the largest other piece: the header with a 255-byte
+// image ID, or the extension area and footer.
+constexpr std::size_t largestPiece = 18 + 255 + 495 + 26;
+
+struct FileSinkState {
+  AtomicFile* file;
+  std::uint8_t* begin;
+};
+
+bool drainToFile(ByteSink& sink, std::size_t needed) {
+  auto& state = *static_cast<FileSinkState*>(sink.context);
+  const auto held = static_cast<std::size_t>(sink.at - state.begin);
+  if (!writeAtomicFile(*state.file, state.begin, held)) {
+    sink.failed = true;
+    return false;
+  }
+  sink.at = state.begin;
+  return static_cast<std::size_t>(sink.end - sink.at) >= needed;
+}
+
+}  // namespace
+}  // namespace tgaload_detail
+
+TargaStatus writeTargaFile(const char* path, const TargaImage& image,
+                           const TargaWriteOptions& options) {
+  using namespace tgaload_detail;
+  const TargaStatus checked = checkWritable(image, options);
+  if (checked != TargaStatus::ok) return checked;
+  const std::size_t size =
+      std::max(writeBufferBytes, rowBound(image, options) + largestPiece);
+  auto* buffer = static_cast<std::uint8_t*>(std::malloc(size));
+  if (!buffer) return TargaStatus::outOfMemory;
+
+  AtomicFile file{};
+  TargaStatus status = TargaStatus::writeFailed;
+  if (beginAtomicFile(file, path)) {
+    FileSinkState state{&file, buffer};
+    ByteSink sink{buffer, buffer + size, drainToFile, &state, false};
+    status = encodeTarga(image, options, sink);
+    if (status == TargaStatus::bufferTooSmall)
+      status = TargaStatus::writeFailed;
+    if (status == TargaStatus::ok &&
+        !(drainToFile(sink, 0) && commitAtomicFile(file)))
+      status = TargaStatus::writeFailed;
+    if (status != TargaStatus::ok) discardAtomicFile(file);
+  }
+  std::free(buffer);
+  return status;
+}
