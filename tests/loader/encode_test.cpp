@@ -102,6 +102,7 @@ TEST(Encode, EveryFormatAndLayoutDecodesBackToTheSameRecord) {
         for (const bool honourOrigin : {true, false}) {
           TargaDecodeOptions decodeOptions;
           decodeOptions.honourOrigin = honourOrigin;
+          decodeOptions.fileChannelOrder = format.fileChannelOrder;
           TargaImage decoded{};
           ASSERT_EQ(decodeTargaMemory(file.data(), file.size(), decoded,
                                       format.greyFlags, decodeOptions),
@@ -136,8 +137,8 @@ struct PackingCase {
 };
 
 constexpr WrittenFormat grey{"LUMINANCE", TARGA_FORMAT_LUMINANCE, 1,
-                             LOAD_GREY_AS_LUMINANCE};
-constexpr WrittenFormat rgb{"RGB", TARGA_FORMAT_RGB, 3, 0};
+                             LOAD_GREY_AS_LUMINANCE, false};
+constexpr WrittenFormat rgb{"RGB", TARGA_FORMAT_RGB, 3, 0, false};
 
 Bytes repeated(std::size_t count, std::uint8_t value) {
   return Bytes(count, value);
@@ -209,13 +210,14 @@ struct AlphaCase {
   std::uint8_t alphaBits;  // in the descriptor
 };
 
-constexpr WrittenFormat rgba{"RGBA", TARGA_FORMAT_RGBA, 4, 0};
+constexpr WrittenFormat rgba{"RGBA", TARGA_FORMAT_RGBA, 4, 0, false};
 constexpr WrittenFormat alpha{"ALPHA", TARGA_FORMAT_ALPHA, 1,
-                              LOAD_GREY_AS_ALPHA};
-constexpr WrittenFormat bgra{"BGRA", TARGA_FORMAT_BGRA, 4, 0};
-constexpr WrittenFormat bgr{"BGR", TARGA_FORMAT_BGR, 3, 0};
+                              LOAD_GREY_AS_ALPHA, false};
+constexpr WrittenFormat bgra{"BGRA", TARGA_FORMAT_BGRA, 4, 0, true};
+constexpr WrittenFormat bgr{"BGR", TARGA_FORMAT_BGR, 3, 0, true};
 constexpr WrittenFormat greyAlpha{"LUMINANCE_ALPHA",
-                                  TARGA_FORMAT_LUMINANCE_ALPHA, 2, 0};
+                                  TARGA_FORMAT_LUMINANCE_ALPHA, 2,
+                                  LOAD_GREY_AS_LUMINANCE, false};
 
 constexpr AlphaCase alphaCases[] = {
     {rgba, TargaAlphaKind::straight, 3, 8},

@@ -36,7 +36,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr WrittenFormat rgba{"RGBA", TARGA_FORMAT_RGBA, 4, 0};
+constexpr WrittenFormat rgba{"RGBA", TARGA_FORMAT_RGBA, 4, 0, false};
 
 // Exit codes of the children.
 constexpr int childSkipped = 77;

@@ -17,7 +17,8 @@ struct WrittenFormat {
   const char* name;
   std::uint32_t format;
   std::int32_t bytesPerPixel;
-  LoadFlags greyFlags;  // the flags that decode its file to `format`
+  LoadFlags greyFlags;    // the flags that decode its file to `format`
+  bool fileChannelOrder;  // the decode option that gives B,G,R(,A)
 };
 
 struct Shape {
@@ -25,7 +26,8 @@ struct Shape {
   int height;
 };
 
-// The formats the decoder hands out, so that a file decodes back to them.
+// The formats the writer takes, every one of which the decoder hands out,
+// so that a file decodes back to them.
 const std::vector<WrittenFormat>& roundTripFormats();
 
 // Pixels for a width x height image: runs of 1, 2, 3, 127 to 130 and 300
