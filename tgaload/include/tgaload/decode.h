@@ -8,9 +8,11 @@
 //
 // OWNERSHIP OF PIXELS
 //
-// `pixels` is a heap buffer (malloc or calloc; free releases it) holding
-// `imageSize` bytes, owned by the record. It is allocated a few bytes
-// longer, since GLU's mipmap scaling may read a pixel past the end. Every load
+// `pixels` is a buffer from the C heap holding `imageSize` bytes, owned by
+// the record: from malloc, calloc or realloc, or, for large images, from
+// posix_memalign (aligned for huge pages). free() releases any of them, as
+// releaseTargaPixels does. It is allocated a few bytes longer, since GLU's
+// mipmap scaling may read a pixel past the end. Every load
 // and decode sets it to null first without freeing what it held, so release a
 // kept buffer (releaseTargaPixels) before loading into the same record again.
 // releaseTargaPixels frees the buffer and sets `pixels` to null, so
@@ -94,7 +96,7 @@ struct TargaInfo {
 // loader fills it in place and never clears it as a whole, so fields a load
 // does not write keep their earlier values.
 struct TargaImage : TargaInfo {
-  std::uint8_t* pixels;  // imageSize bytes from calloc, or null
+  std::uint8_t* pixels;  // imageSize bytes (free() releases them), or null
 };
 
 // ---------------------------------------------------------------------------

@@ -13,7 +13,7 @@
 //     glBindTexture(GL_TEXTURE_2D, name);
 //     TargaImage image{};
 //     if (!loadTargaTexture("wall.tga", image,
-//                           LOAD_FREE_PIXELS | LOAD_FOUR_BIT_FORMATS)) {
+//                           LOAD_FREE_PIXELS | LOAD_GREY_AS_LUMINANCE)) {
 //       // A line "<message> - wall.tga" is on standard output, and the
 //       // bound texture holds a 128 x 128 black-and-white checkerboard.
 //     }
@@ -26,8 +26,10 @@
 // Or, to decode with no OpenGL context (on any thread), then upload:
 //
 //     TargaImage image{};
-//     if (decodeTargaFile("wall.tga", image, 0) == TargaStatus::ok) {
+//     if (decodeTargaFile("wall.tga", image, LOAD_GREY_AS_LUMINANCE) ==
+//         TargaStatus::ok) {
 //       uploadTargaImage(image, LOAD_NO_MIPMAPS);  // where the context is
+//       setTextureParameters(GL_LINEAR, GL_LINEAR, GL_MODULATE);
 //       releaseTargaPixels(image);
 //     }
 //
