@@ -5,7 +5,7 @@
  * other FFIs). The symbols are unmangled and exported from the shared
  * library. Every function wraps the C++ function of tgaload/decode.h named
  * beside it, so files, refusals and pixels are exactly those of the C++
- * interface; the rules of decoding are documented there, once.
+ * interface; the rules of decoding and writing are documented there, once.
  *
  * USAGE
  *
@@ -90,6 +90,21 @@ typedef struct tgaload_options {
   bool file_channel_order;
 } tgaload_options;
 
+/* How the writer writes, as TargaWriteOptions documents the member named
+   beside each. Zero is the default for every member, so a zeroed record
+   and a null pointer both write what encodeTargaMemory writes by default:
+   run-length, bottom row first, with an extension area. */
+typedef struct tgaload_write_options {
+  bool raw;                /* !runLength: raw pixels (types 2 and 3) */
+  bool top_left_origin;    /* topLeftOrigin */
+  bool no_extension_area;  /* !extensionArea: no extension area or footer */
+  int alpha_kind;          /* alphaKind: TGALOAD_ALPHA_...; unknown (0) is
+                              written as straight */
+  const char* image_id;    /* imageId: at most 255 bytes, or NULL */
+  const char* software_id; /* softwareId: at most 40 bytes, or NULL */
+  const char* author_name; /* authorName: at most 40 bytes, or NULL */
+} tgaload_write_options;
+
 /* ------------------------------------------------------------------------
  * Constants, equal to those of the C++ interface */
 
@@ -113,6 +128,16 @@ enum {
   TGALOAD_NO_MIPMAPS = 0x00010000,
   TGALOAD_FOUR_BIT_FORMATS = 0x00100000,
   TGALOAD_COMPRESSED_FORMATS = 0x01000000
+};
+
+/* What an alpha channel stands for (TargaAlphaKind). */
+enum {
+  TGALOAD_ALPHA_UNKNOWN = 0,
+  TGALOAD_ALPHA_NONE,
+  TGALOAD_ALPHA_UNDEFINED_IGNORE,
+  TGALOAD_ALPHA_UNDEFINED_RETAIN,
+  TGALOAD_ALPHA_STRAIGHT,
+  TGALOAD_ALPHA_PREMULTIPLIED
 };
 
 /* The statuses a function returns: 0 for success, otherwise the value of
@@ -167,6 +192,29 @@ TGALOAD_API void tgaload_release(tgaload_image* image);
    line ("" for TGALOAD_OK, "Unknown status" for any other value). The
    string is static. */
 TGALOAD_API const char* tgaload_status_message(int status);
+
+/* ------------------------------------------------------------------------
+ * Writing */
+
+/* encodeTargaBound: the most bytes the encoding of `image` (not null) can
+   take, or 0 for a record that cannot be written. A null `options` means
+   the defaults, as everywhere below. */
+TGALOAD_API size_t tgaload_encode_bound(const tgaload_image* image,
+                                        const tgaload_write_options* options);
+
+/* encodeTargaMemory: the whole TGA file into the `capacity` bytes at
+   `buffer`; `*written` (when `written` is not null) is its length, 0 on a
+   refusal. TGALOAD_OK, TGALOAD_INVALID_IMAGE_RECORD or
+   TGALOAD_BUFFER_TOO_SMALL. */
+TGALOAD_API int tgaload_encode_memory(const tgaload_image* image, void* buffer,
+                                      size_t capacity, size_t* written,
+                                      const tgaload_write_options* options);
+
+/* writeTargaFile: the TGA file at `path`, replacing what is there only once
+   the new file is whole and on disk. TGALOAD_OK, or the refusal
+   (TGALOAD_WRITE_FAILED with `path` left as it was). */
+TGALOAD_API int tgaload_write_file(const char* path, const tgaload_image* image,
+                                   const tgaload_write_options* options);
 
 #ifdef __cplusplus
 }

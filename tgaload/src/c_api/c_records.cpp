@@ -67,4 +67,21 @@ TargaDecodeOptions decodeOptionsOf(const tgaload_options* options) {
   return decode;
 }
 
+TargaWriteOptions writeOptionsOf(const tgaload_write_options* options) {
+  TargaWriteOptions write;
+  if (!options) return write;
+  write.runLength = !options->raw;
+  write.topLeftOrigin = options->top_left_origin;
+  write.extensionArea = !options->no_extension_area;
+  // A value outside the enumeration is unknown, which writes as straight.
+  const bool known = options->alpha_kind >= TGALOAD_ALPHA_UNKNOWN &&
+                     options->alpha_kind <= TGALOAD_ALPHA_PREMULTIPLIED;
+  write.alphaKind = known ? static_cast<TargaAlphaKind>(options->alpha_kind)
+                          : TargaAlphaKind::unknown;
+  write.imageId = options->image_id;
+  write.softwareId = options->software_id;
+  write.authorName = options->author_name;
+  return write;
+}
+
 }  // namespace tgaload_detail

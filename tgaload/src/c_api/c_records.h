@@ -20,6 +20,9 @@ void storeTargaImage(const TargaImage& record, tgaload_image& image);
 // The C options as TargaDecodeOptions; null gives the defaults.
 TargaDecodeOptions decodeOptionsOf(const tgaload_options* options);
 
+// The C write options as TargaWriteOptions; null gives the defaults.
+TargaWriteOptions writeOptionsOf(const tgaload_write_options* options);
+
 }  // namespace tgaload_detail
 
 #endif

@@ -12,6 +12,7 @@
 using tgaload_detail::decodeOptionsOf;
 using tgaload_detail::storeTargaImage;
 using tgaload_detail::targaImageOf;
+using tgaload_detail::writeOptionsOf;
 
 // The C constants are the C++ ones.
 static_assert(TGALOAD_FORMAT_ALPHA == TARGA_FORMAT_ALPHA);
@@ -29,6 +30,22 @@ static_assert(TGALOAD_GREY_AS_LUMINANCE == LOAD_GREY_AS_LUMINANCE);
 static_assert(TGALOAD_NO_MIPMAPS == LOAD_NO_MIPMAPS);
 static_assert(TGALOAD_FOUR_BIT_FORMATS == LOAD_FOUR_BIT_FORMATS);
 static_assert(TGALOAD_COMPRESSED_FORMATS == LOAD_COMPRESSED_FORMATS);
+
+namespace {
+
+constexpr int alphaValue(TargaAlphaKind kind) { return static_cast<int>(kind); }
+
+}  // namespace
+
+static_assert(TGALOAD_ALPHA_UNKNOWN == alphaValue(TargaAlphaKind::unknown));
+static_assert(TGALOAD_ALPHA_NONE == alphaValue(TargaAlphaKind::none));
+static_assert(TGALOAD_ALPHA_UNDEFINED_IGNORE ==
+              alphaValue(TargaAlphaKind::undefinedIgnore));
+static_assert(TGALOAD_ALPHA_UNDEFINED_RETAIN ==
+              alphaValue(TargaAlphaKind::undefinedRetain));
+static_assert(TGALOAD_ALPHA_STRAIGHT == alphaValue(TargaAlphaKind::straight));
+static_assert(TGALOAD_ALPHA_PREMULTIPLIED ==
+              alphaValue(TargaAlphaKind::premultiplied));
 
 namespace {
 
@@ -109,4 +126,33 @@ const char* tgaload_status_message(int status) {
                           ? static_cast<Value>(status)
                           : static_cast<Value>(largest);
   return targaStatusMessage(static_cast<TargaStatus>(value));
+}
+
+size_t tgaload_encode_bound(const tgaload_image* image,
+                            const tgaload_write_options* options) {
+  TargaImage record{};
+  if (!targaImageOf(*image, record)) return 0;
+  return encodeTargaBound(record, writeOptionsOf(options));
+}
+
+int tgaload_encode_memory(const tgaload_image* image, void* buffer,
+                          size_t capacity, size_t* written,
+                          const tgaload_write_options* options) {
+  TargaImage record{};
+  std::size_t length = 0;
+  const TargaStatus status =
+      targaImageOf(*image, record)
+          ? encodeTargaMemory(record, buffer, capacity, length,
+                              writeOptionsOf(options))
+          : TargaStatus::invalidImageRecord;
+  if (written) *written = length;
+  return statusValue(status);
+}
+
+int tgaload_write_file(const char* path, const tgaload_image* image,
+                       const tgaload_write_options* options) {
+  TargaImage record{};
+  if (!targaImageOf(*image, record))
+    return statusValue(TargaStatus::invalidImageRecord);
+  return statusValue(writeTargaFile(path, record, writeOptionsOf(options)));
 }

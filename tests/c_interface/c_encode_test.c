@@ -1,0 +1,147 @@
+/* The writer's C interface from a C99 program: records encoded into memory
+   and written to disk decode back to the same pixels; each write option
+   reaches the bytes written (type, origin bit, image ID, extension area and
+   its attributes type); refusals come back as their statuses. Prints one
+   line per failed check and exits non-zero after any. */
+
+#include <stdio.h>
+#include <string.h>
+#include <tgaload/tgaload_c.h>
+
+static int failures = 0;
+
+static void check(int ok, const char* name, const char* what) {
+  if (!ok) {
+    printf("FAILED %s: %s\n", name, what);
+    ++failures;
+  }
+}
+
+/* 3 x 2 RGBA, bottom row first; the top row is one run of a pixel. */
+static uint8_t rgba[] = {10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 120,
+                         1,  2,  3,  4,  1,  2,  3,  4,  1,  2,   3,   4};
+
+static tgaload_image rgba_image(void) {
+  tgaload_image image = {0};
+  image.width = 3;
+  image.height = 2;
+  image.bytes_per_pixel = 4;
+  image.format = TGALOAD_FORMAT_RGBA;
+  image.size = sizeof rgba;
+  image.pixels = rgba;
+  return image;
+}
+
+static const char footer_signature[] = "TRUEVISION-XFILE.";
+/* The attributes type: byte 494 of the extension area, which starts 495
+   bytes before the 26-byte footer. */
+static const size_t attributes_from_end = 26 + 495 - 494;
+
+/* One set of options and what it must leave in the file's bytes. */
+typedef struct option_case {
+  const char* name;
+  const tgaload_write_options* options; /* NULL: the defaults */
+  uint8_t image_type;
+  int top_left;
+  int extension_area;
+  uint8_t attributes_type;
+  const char* image_id;
+} option_case;
+
+static const tgaload_write_options zeroed = {0};
+static const tgaload_write_options raw_top = {.raw = true,
+                                              .top_left_origin = true};
+static const tgaload_write_options bare = {.no_extension_area = true,
+                                           .image_id = "wall"};
+static const tgaload_write_options premultiplied = {
+    .alpha_kind = TGALOAD_ALPHA_PREMULTIPLIED, .author_name = "C"};
+
+static const option_case option_cases[] = {
+    {"null options", NULL, 10, 0, 1, 3, ""},
+    {"zeroed options", &zeroed, 10, 0, 1, 3, ""},
+    {"raw, top row first", &raw_top, 2, 1, 1, 3, ""},
+    {"no extension area, an image ID", &bare, 10, 0, 0, 0, "wall"},
+    {"premultiplied", &premultiplied, 10, 0, 1, 4, ""},
+};
+
+static void encode_with_every_option_case(void) {
+  uint8_t file[2048];
+  size_t at;
+  for (at = 0; at < sizeof option_cases / sizeof option_cases[0]; ++at) {
+    const option_case* c = &option_cases[at];
+    tgaload_image image = rgba_image();
+    tgaload_image decoded = {0};
+    tgaload_options upright = {.honour_origin = true};
+    size_t written = 0;
+    const size_t bound = tgaload_encode_bound(&image, c->options);
+    int status =
+        tgaload_encode_memory(&image, file, sizeof file, &written, c->options);
+    check(status == TGALOAD_OK, c->name, "encodes");
+    check(written > 18 && written <= bound && bound <= sizeof file, c->name,
+          "written within the bound");
+    if (status != TGALOAD_OK) continue;
+    check(file[2] == c->image_type, c->name, "image type");
+    check(((file[17] & 0x20) != 0) == c->top_left, c->name, "origin bit");
+    check(file[0] == strlen(c->image_id) &&
+              memcmp(file + 18, c->image_id, file[0]) == 0,
+          c->name, "image ID");
+    check((memcmp(file + written - 18, footer_signature, 18) == 0) ==
+              c->extension_area,
+          c->name, "footer");
+    if (c->extension_area)
+      check(file[written - attributes_from_end] == c->attributes_type, c->name,
+            "attributes type");
+
+    status = tgaload_decode_memory(file, written, 0, &upright, &decoded);
+    check(status == TGALOAD_OK && decoded.size == sizeof rgba &&
+              memcmp(decoded.pixels, rgba, sizeof rgba) == 0,
+          c->name, "decodes back to the record's pixels");
+    tgaload_release(&decoded);
+  }
+}
+
+static void write_a_file_and_refuse(void) {
+  const char* path = "c_encode_test.tga";
+  tgaload_image image = rgba_image();
+  tgaload_image decoded = {0};
+  tgaload_options upright = {.honour_origin = true};
+  uint8_t small[20];
+  size_t written = 1;
+
+  check(tgaload_write_file(path, &image, NULL) == TGALOAD_OK, "file",
+        "written");
+  check(tgaload_decode_file(path, 0, &upright, &decoded) == TGALOAD_OK &&
+            memcmp(decoded.pixels, rgba, sizeof rgba) == 0,
+        "file", "decodes back");
+  tgaload_release(&decoded);
+  remove(path);
+  check(tgaload_write_file("no-such-folder/c_encode_test.tga", &image, NULL) ==
+            TGALOAD_WRITE_FAILED,
+        "file in a missing folder", "write failed");
+
+  check(tgaload_encode_memory(&image, small, sizeof small, &written, NULL) ==
+                TGALOAD_BUFFER_TOO_SMALL &&
+            written == 0,
+        "small buffer", "refused, nothing written");
+  check(tgaload_encode_memory(&image, small, sizeof small, NULL, NULL) ==
+            TGALOAD_BUFFER_TOO_SMALL,
+        "small buffer", "no length asked for");
+
+  image.format = TGALOAD_FORMAT_RGB; /* 4 bytes a pixel do not fit RGB */
+  check(tgaload_encode_bound(&image, NULL) == 0, "RGB with 4 bytes", "bound");
+  check(tgaload_encode_memory(&image, small, sizeof small, &written, NULL) ==
+            TGALOAD_INVALID_IMAGE_RECORD,
+        "RGB with 4 bytes", "refused");
+  image = rgba_image();
+  image.width = 65536 + 3; /* wider than the C++ record's 16 bits */
+  check(tgaload_encode_bound(&image, NULL) == 0, "a 16-bit overflow", "bound");
+  check(tgaload_write_file(path, &image, NULL) == TGALOAD_INVALID_IMAGE_RECORD,
+        "a 16-bit overflow", "refused");
+}
+
+int main(void) {
+  encode_with_every_option_case();
+  write_a_file_and_refuse();
+  if (failures == 0) printf("C interface, writer: every check passed\n");
+  return failures == 0 ? 0 : 1;
+}
