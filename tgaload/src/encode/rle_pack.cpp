@@ -76,16 +76,12 @@ std::uint8_t* putRaw(const std::uint8_t* row, std::int32_t from,
   return out;
 }
 
-// Whether a run of two one-byte pixels at `start` is cheaper kept in the
-// raw packet that is open before it: a run packet costs as much as the two
-// bytes, and closing the raw packet costs a header for the raw pixels after
-// it. It is kept when a raw packet is open with room for both, and the
-// pixel after the pair is raw too.
-bool keepPairRaw(const std::uint8_t* row, std::int32_t width,
-                 std::int32_t rawStart, std::int32_t start) {
-  const std::int32_t after = start + 2;
-  return start > rawStart && (start - rawStart) % packetPixels <= 126 &&
-         after < width && (after + 1 == width || row[after] != row[after + 1]);
+// Whether a run of two one-byte pixels at `start` is kept in the raw packet
+// open before it: a run packet costs the same two bytes, and ends the raw
+// packet, whose pixels after the pair would need a header of their own. It
+// is kept when a raw packet is open with room for both.
+bool keepPairRaw(std::int32_t rawStart, std::int32_t start) {
+  return start > rawStart && (start - rawStart) % packetPixels <= 126;
 }
 
 template <int Bytes, bool Exchange>
@@ -105,7 +101,7 @@ std::uint8_t* packRowOf(const std::uint8_t* row, std::int32_t width,
     std::int32_t end = at + 2;
     while (end < width && pixelAt<Bytes>(row, end) == current) ++end;
     std::int32_t length = end - at;
-    if (Bytes == 1 && length == 2 && keepPairRaw(row, width, rawStart, at)) {
+    if (Bytes == 1 && length == 2 && keepPairRaw(rawStart, at)) {
       at = end - 1;
       continue;
     }
