@@ -62,12 +62,8 @@
 // TGALOAD_VERSION_MAJOR, _MINOR, _PATCH: the version built against.
 #include "tgaload/version.h"
 
-// Marks the public API; a shared build hides every other symbol.
-#if defined(__GNUC__)
-#define TGALOAD_API __attribute__((visibility("default")))
-#else
-#define TGALOAD_API
-#endif
+// TGALOAD_API: marks the public API.
+#include "tgaload/api.h"
 
 // ---------------------------------------------------------------------------
 // Image record

@@ -39,15 +39,8 @@
 /* TGALOAD_VERSION_MAJOR, _MINOR, _PATCH: the version built against. */
 #include "tgaload/version.h"
 
-/* Marks the public API; a shared build hides every other symbol. The same
-   definition as in tgaload/decode.h. */
-#ifndef TGALOAD_API
-#if defined(__GNUC__)
-#define TGALOAD_API __attribute__((visibility("default")))
-#else
-#define TGALOAD_API
-#endif
-#endif
+/* TGALOAD_API: marks the public API. */
+#include "tgaload/api.h"
 
 #ifdef __cplusplus
 extern "C" {
