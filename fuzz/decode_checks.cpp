@@ -11,6 +11,7 @@
 #include <type_traits>
 
 #include "broken_promise.h"
+#include "encode_checks.h"
 
 namespace {
 
@@ -233,6 +234,10 @@ void checkDecodes(const std::uint8_t* data, std::size_t size) {
     if (!(choice & expandSixteenBitBit) && !sixteenBit)
       require(sameOutcome(plain, decodes[choice | expandSixteenBitBit]),
               "expandSixteenBit changes only 15- and 16-bit true colour");
+  }
+  for (int choice = 0; choice < optionChoices; ++choice) {
+    if (decodes[choice].status == TargaStatus::ok)
+      checkEncodesBack(decodes[choice].image, choice);
   }
   for (Decode& done : decodes) releaseTargaPixels(done.image);
 }

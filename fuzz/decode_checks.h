@@ -25,7 +25,9 @@ LoadFlags greyFlagsFor(std::size_t size);
 // - honourOrigin changes the outcome only by reordering rows and columns as
 //   the origin bits say, and the expansions change nothing for images they
 //   do not apply to;
-// - the input is left as it was.
+// - the input is left as it was;
+// - each image decoded is written back and decodes to itself
+//   (checkEncodesBack).
 void checkDecodes(const std::uint8_t* data, std::size_t size);
 
 // True when two records describe the same buffer: sides, format,
