@@ -77,6 +77,11 @@ else()
   set(TGALOAD_PC_REQUIRES "gl glu")
   set(TGALOAD_PC_REQUIRES_PRIVATE "")
 endif()
+# A static library names the C++ runtime too, for C programs.
+set(TGALOAD_PC_LIBS "")
+foreach(library IN LISTS TGALOAD_CXX_RUNTIME)
+  string(APPEND TGALOAD_PC_LIBS " -l${library}")
+endforeach()
 configure_file(${CMAKE_CURRENT_LIST_DIR}/tgaload.pc.in
   ${PROJECT_BINARY_DIR}/tgaload.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/tgaload.pc DESTINATION ${TGALOAD_PC_DIR})

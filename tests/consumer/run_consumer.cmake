@@ -12,12 +12,14 @@
 # A consumer of the library with no OpenGL layer (NO_OPENGL=ON) is configured
 # with CMake's OpenGL lookup disabled, and pkg-config sees only the loader's
 # own .pc file: a package that still asks for OpenGL fails it. EXPECTED is
-# what the consumer must print.
+# what the consumer must print. With LANGUAGE=C the consumer is a C99
+# program, consumer.c, built with the C compiler CC and C_FLAGS.
 #
 #   cmake -DMODE=... -DAPP_DIR=... -DWORK_DIR=... [-DPREFIX=...]
 #         [-DPACKAGE_DIR=...] [-DSOURCE_DIR=...] -DGENERATOR=... -DCXX=... -DCXX_FLAGS=...
 #         -DLINKER_FLAGS=... [-DBUILD_TYPE=...] [-DPKG_CONFIG=...]
-#         [-DNO_OPENGL=ON] [-DEXPECTED=...] -P run_consumer.cmake
+#         [-DNO_OPENGL=ON] [-DEXPECTED=...]
+#         [-DLANGUAGE=C -DCC=... -DC_FLAGS=...] -P run_consumer.cmake
 
 if(DEFINED EXPECTED)
   set(expected "${EXPECTED}")
@@ -41,6 +43,9 @@ set(configure ${CMAKE_COMMAND} -S ${APP_DIR} -B ${WORK_DIR} -G ${GENERATOR}
     "-DCMAKE_EXE_LINKER_FLAGS=${LINKER_FLAGS}" -DCMAKE_BUILD_TYPE=${BUILD_TYPE})
 if(NO_OPENGL)
   list(APPEND configure -DCMAKE_DISABLE_FIND_PACKAGE_OpenGL=ON)
+endif()
+if(LANGUAGE STREQUAL "C")
+  list(APPEND configure -DCMAKE_C_COMPILER=${CC} "-DCMAKE_C_FLAGS=${C_FLAGS}")
 endif()
 
 # expect_package_in(DIR): the package was found in DIR or below it, not in
@@ -84,10 +89,16 @@ elseif(MODE STREQUAL "pkg-config")
   endif()
   message(STATUS "pkg-config --cflags --libs ${pkg_modules}: ${flags}")
   separate_arguments(flags UNIX_COMMAND "${flags}")
-  separate_arguments(cxx_flags UNIX_COMMAND "${CXX_FLAGS} ${LINKER_FLAGS}")
   # A shared library is found at run time through the rpath.
-  run(${CXX} -std=c++17 ${cxx_flags} ${APP_DIR}/consumer.cpp
-      -o ${WORK_DIR}/consumer ${flags} -Wl,-rpath,${libdir})
+  if(LANGUAGE STREQUAL "C")
+    separate_arguments(c_flags UNIX_COMMAND "${C_FLAGS} ${LINKER_FLAGS}")
+    run(${CC} -std=c99 ${c_flags} ${APP_DIR}/consumer.c
+        -o ${WORK_DIR}/consumer ${flags} -Wl,-rpath,${libdir})
+  else()
+    separate_arguments(cxx_flags UNIX_COMMAND "${CXX_FLAGS} ${LINKER_FLAGS}")
+    run(${CXX} -std=c++17 ${cxx_flags} ${APP_DIR}/consumer.cpp
+        -o ${WORK_DIR}/consumer ${flags} -Wl,-rpath,${libdir})
+  endif()
 else()
   message(FATAL_ERROR "unknown MODE '${MODE}'")
 endif()
