@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
@@ -287,8 +288,11 @@ TEST(DecodeRecord, AHeaderCutShortFillsTheFieldsItHolds) {
 }
 
 TEST(DecodeRecord, AFileThatCannotBeOpenedLeavesTheRecordAlone) {
-  for (const std::string& path :
-       {fixturePath("never-written.tga"), std::string()}) {
+  // A directory opens, yet holds no file.
+  const std::string directory = fixturePath("a-directory.tga");
+  ASSERT_EQ(mkdir(directory.c_str(), 0700), 0);
+  for (const std::string& path : {fixturePath("never-written.tga"),
+                                  std::string(), directory, std::string("/")}) {
     SCOPED_TRACE("\"" + path + "\"");
     beginStdoutCapture();
     const DecodeResult result = decodeFromFile(path, 0, {});

@@ -6,6 +6,7 @@
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <optional>
 #include <string>
@@ -97,6 +98,7 @@ struct RefusalCase {
   LoadFlags flags;
   std::string message;
   KeptFields kept;
+  bool directory = false;  // a directory at the path
 };
 
 RefusalCase refusal(std::string name, const TgaFile& file, LoadFlags flags,
@@ -116,6 +118,7 @@ std::vector<RefusalCase> refusalCases() {
   return {
       {"missing file", std::nullopt, LOAD_FREE_PIXELS, "File not found",
        earlierFields},
+      {"a directory", std::nullopt, 0, "File not found", earlierFields, true},
       {"empty file", Bytes{}, 0, "File too short for a TGA header",
        earlierFields},
       {"17 header bytes", cut(tgaBytes(header), 17), 0,
@@ -149,6 +152,9 @@ TEST(Load, EveryRefusalReportsItsLineAndLeavesTheCheckerboard) {
         fixturePath("refused" + std::to_string(index++) + ".tga");
     if (c.bytes) {
       ASSERT_TRUE(writeBytes(path, *c.bytes));
+    }
+    if (c.directory) {
+      ASSERT_EQ(mkdir(path.c_str(), 0700), 0);
     }
 
     const GLuint texture = bindMarkerTexture();

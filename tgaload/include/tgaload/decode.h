@@ -227,6 +227,10 @@ struct TargaDecodeOptions {
 // fields hold what the file's header held, as far as it was read, with
 // bytesPerPixel and imageSize derived from them as readTargaHeader derives
 // them.
+//
+// A path that cannot be opened as a file (missing, unreadable, or a
+// directory) gives fileNotFound; FIFOs, character devices such as /dev/stdin
+// and files under /proc are read like files.
 TGALOAD_API TargaStatus decodeTargaFile(const char* path, TargaImage& image,
                                         LoadFlags flags,
                                         const TargaDecodeOptions& options = {});

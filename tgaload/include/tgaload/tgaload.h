@@ -58,7 +58,8 @@
 // untextured). The decode functions return the same refusal as a
 // TargaStatus instead, and print nothing. The messages:
 //
-//     "File not found"                        the file could not be opened
+//     "File not found"                        the file could not be opened,
+//                                             or the path is a directory
 //     "File too short for a TGA header"       it ends inside its 18 bytes
 //     "Unsupported image type"                not type 1, 2, 3, 9, 10 or 11
 //     "8-bit colour no longer supported"      colour-mapped, types 1 and 9

@@ -81,33 +81,59 @@ void skipBytes(ByteSource& source, std::uint64_t count) {
   }
 }
 
+namespace {
+
+// The size of the regular file open on `descriptor` when it reports one,
+// else -1; `isDirectory` tells whether it is a directory.
+std::int64_t regularFileSize(int descriptor, bool& isDirectory) {
+  struct stat status {};
+  isDirectory = false;
+  if (fstat(descriptor, &status) != 0) return -1;
+  isDirectory = S_ISDIR(status.st_mode);
+  return S_ISREG(status.st_mode) && status.st_size > 0 ? status.st_size : -1;
+}
+
+}  // namespace
+
 std::int64_t knownBytesLeft(const ByteSource& source) {
   if (inMemory(source))
     return static_cast<std::int64_t>(source.size - source.at);
-  struct stat status {};
-  const int descriptor = source.file ? fileno(source.file) : source.descriptor;
-  if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) ||
-      status.st_size <= 0)
-    return -1;
+  bool isDirectory = false;
+  const std::int64_t size =
+      source.file ? regularFileSize(fileno(source.file), isDirectory)
+                  : source.fileSize;
+  if (size < 0) return -1;
   // A descriptor counts what it has read (skips by seeking included); a
   // stream knows its position.
   const std::int64_t here = source.file ? std::ftell(source.file)
                                         : static_cast<std::int64_t>(source.at);
   if (here < 0) return -1;
   // A position past the end (an ID field longer than the file) leaves none.
-  return status.st_size > here ? status.st_size - here : 0;
+  return size > here ? size - here : 0;
 }
 
 bool canSeek(std::FILE* file) { return std::ftell(file) >= 0; }
 
-int openForReading(const char* path) {
+bool openFileSource(const char* path, ByteSource& source) {
   int descriptor = -1;
   do {
     descriptor = ::open(path, O_RDONLY | O_CLOEXEC);
   } while (descriptor < 0 && errno == EINTR);
-  return descriptor;
+  if (descriptor < 0) return false;
+  bool isDirectory = false;
+  source = {nullptr, descriptor, nullptr,
+            0,       0,          regularFileSize(descriptor, isDirectory)};
+  // A directory opens, but holds no file to read.
+  if (isDirectory) {
+    closeFileSource(source);
+    return false;
+  }
+  return true;
 }
 
-void closeDescriptor(int descriptor) { ::close(descriptor); }
+void closeFileSource(ByteSource& source) {
+  ::close(source.descriptor);
+  source.descriptor = -1;
+}
 
 }  // namespace tgaload_detail

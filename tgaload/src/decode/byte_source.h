@@ -19,18 +19,17 @@ struct ByteSource {
   const std::uint8_t* begin;  // memory: the bytes
   std::size_t size;           // memory: how many
   std::size_t at;             // memory: the next byte; descriptor: bytes read
+  // Descriptor: the size of a regular file that reports one, found when it
+  // was opened; else -1.
+  std::int64_t fileSize;
 };
 
 inline ByteSource fileSource(std::FILE* file) {
-  return {file, -1, nullptr, 0, 0};
-}
-
-inline ByteSource descriptorSource(int descriptor) {
-  return {nullptr, descriptor, nullptr, 0, 0};
+  return {file, -1, nullptr, 0, 0, -1};
 }
 
 inline ByteSource memorySource(const void* data, std::size_t size) {
-  return {nullptr, -1, static_cast<const std::uint8_t*>(data), size, 0};
+  return {nullptr, -1, static_cast<const std::uint8_t*>(data), size, 0, -1};
 }
 
 inline bool inMemory(const ByteSource& source) {
@@ -58,11 +57,13 @@ std::int64_t knownBytesLeft(const ByteSource& source);
 bool canSeek(std::FILE* file);
 
 // Opens `path` for reading, close-on-exec, taking an interrupted open up
-// again: a descriptor, or -1 when it cannot be opened.
-int openForReading(const char* path);
+// again, as a descriptor source (which may be read ahead: nothing reads the
+// file after the decoder). False when the path cannot be opened as a file:
+// missing, unreadable, or a directory.
+bool openFileSource(const char* path, ByteSource& source);
 
-// Closes what openForReading opened.
-void closeDescriptor(int descriptor);
+// Closes what openFileSource opened.
+void closeFileSource(ByteSource& source);
 
 }  // namespace tgaload_detail
 

@@ -131,11 +131,10 @@ TargaStatus decodeTargaFile(const char* path, TargaImage& image,
   image.pixels = nullptr;
   // A descriptor of its own rather than a stdio stream: no second buffer in
   // front of the reads, and no position to leave right.
-  const int descriptor = openForReading(path);
-  if (descriptor < 0) return TargaStatus::fileNotFound;
-  ByteSource source = descriptorSource(descriptor);
+  ByteSource source{};
+  if (!openFileSource(path, source)) return TargaStatus::fileNotFound;
   const TargaStatus status = decodeTarga(source, image, flags, options);
-  closeDescriptor(descriptor);
+  closeFileSource(source);
   return status;
 }
 
