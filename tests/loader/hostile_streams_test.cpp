@@ -1,9 +1,10 @@
 // Streams that are not plain files, read through loadTargaImage and
 // decodeTargaFile as a program would hand them over: a FIFO whose writer
 // pauses while signals without SA_RESTART cut the loader's open and reads
-// short; a file that reports a size of 0 yet holds data; pipes, valid and
-// hostile (a header claiming gigabytes that never come); the descriptor a
-// load holds while it waits; and the public readers on an interrupted pipe.
+// short; run-length images from a writer that keeps its end open; a file that
+// reports a size of 0 yet holds data; pipes, valid and hostile (a header
+// claiming gigabytes that never come); the descriptor a load holds while it
+// waits; and the public readers on an interrupted pipe.
 
 #include <GL/gl.h>
 #include <fcntl.h>
@@ -16,6 +17,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -105,6 +107,64 @@ TEST(HostileStreams, SignalsDuringTheOpenAndReadsOfAFifoDoNotCutALoadShort) {
     }
   }
   restoreHandler(saved);
+}
+
+TEST(HostileStreams, RunLengthImagesFromAStreamEndWithTheirLastPacket) {
+  // A producer sends two run-length images one after the other and keeps its
+  // end open, as one waiting for a reply does. Each load must return once its
+  // image has arrived, without waiting for more, and leave the next image in
+  // the stream: a FIFO opened by name for each load, and a pipe read as
+  // /dev/stdin.
+  const SampleImage first = runLengthSample(64, 48, 24);
+  const SampleImage second = runLengthSample(40, 30, 32);
+  const Bytes both = concat({first.file, second.file});
+  int index = 0;
+  for (const bool fifo : {true, false}) {
+    for (const EntryPoint entry : entryPointsFor(first)) {
+      SCOPED_TRACE(std::string(fifo ? "a FIFO" : "/dev/stdin") + " through " +
+                   entryPointName(entry));
+      Pipe pipe{-1, -1};
+      int savedInput = -1;
+      std::string path = "/dev/stdin";
+      if (fifo) {
+        path = makeFifo("two" + std::to_string(index++) + ".tga");
+        ASSERT_FALSE(path.empty());
+      } else {
+        pipe = openPipe();
+        ASSERT_GE(pipe.readEnd, 0);
+        savedInput = dup(STDIN_FILENO);
+        ASSERT_EQ(dup2(pipe.readEnd, STDIN_FILENO), STDIN_FILENO);
+      }
+      std::atomic<bool> waited{false};
+      LoadOutcome outcomes[2] = {};
+      loadWhileFeeding(
+          [&] {
+            outcomes[0] = loadThrough(entry, path);
+            // Had the first load waited, the writer has gone, and a second
+            // open of the FIFO would wait for ever.
+            if (!waited.load()) outcomes[1] = loadThrough(entry, path);
+          },
+          [&](const Reader& reader) {
+            ignoreBrokenPipes();
+            const int fd =
+                fifo ? openFifoForWriting(path, reader) : pipe.writeEnd;
+            if (fd < 0) return;
+            if (writeRange(fd, both, 0, both.size()))
+              waited.store(waitsForMore(reader, fd));
+            close(fd);
+          });
+      EXPECT_FALSE(waited.load()) << "a load waited for bytes after its image";
+      expectLoadedWhole(outcomes[0], first);
+      expectLoadedWhole(outcomes[1], second);
+      if (fifo) {
+        unlink(path.c_str());
+      } else {
+        dup2(savedInput, STDIN_FILENO);
+        close(savedInput);
+        close(pipe.readEnd);
+      }
+    }
+  }
 }
 
 // A file that reports a size of 0 yet holds data: /proc/<pid>/environ of a

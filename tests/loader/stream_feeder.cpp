@@ -81,6 +81,12 @@ bool waitUntilBlockedIn(const Reader& reader, long number) {
                    [&] { return blockedSyscall(reader.tid) == number; });
 }
 
+bool waitsForMore(const Reader& reader, int fd) {
+  return pollUntil(reader, [&] {
+    return blockedSyscall(reader.tid) == SYS_read && unreadBytes(fd) == 0;
+  });
+}
+
 bool interruptBlockedCall(const Reader& reader, long number, int times) {
   for (int i = 0; i < times; ++i) {
     if (!waitUntilBlockedIn(reader, number)) return false;

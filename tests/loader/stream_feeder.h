@@ -45,6 +45,11 @@ void restoreHandler(const SavedHandler& saved);
 // reader is done first or a minute passes.
 bool waitUntilBlockedIn(const Reader& reader, long number);
 
+// Waits until the reader is done (false) or sits blocked in a read while
+// nothing written to the pipe or FIFO `fd` is left unread (true): it waits
+// for more than was sent. False too when a minute passes.
+bool waitsForMore(const Reader& reader, int fd);
+
 // `times` times: waits until the reader is blocked in the system call
 // `number`, sends it the interrupting signal and waits until the handler has
 // run. False, at once, when the reader is not found blocked there.

@@ -44,7 +44,10 @@
 // close-on-exec. A file's size is trusted to refuse a short file before
 // allocating only when it is a regular file that reports a size; from a
 // pipe or a file that reports none (under /proc), the buffer grows with the
-// data that has arrived, up to imageSize.
+// data that has arrived, up to imageSize. From a pipe, a FIFO or a terminal,
+// nothing past the image is read: a decode returns as soon as the image has
+// arrived, whether or not the writer keeps its end open, and what follows
+// the image stays in the stream for the next reader.
 //
 // THREADS
 //

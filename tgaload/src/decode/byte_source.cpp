@@ -112,7 +112,12 @@ std::int64_t knownBytesLeft(const ByteSource& source) {
   return size > here ? size - here : 0;
 }
 
-bool canSeek(std::FILE* file) { return std::ftell(file) >= 0; }
+bool canSeek(const ByteSource& source) {
+  if (source.file) return std::ftell(source.file) >= 0;
+  if (source.descriptor < 0) return true;
+  // A regular file that reports a size seeks; otherwise ask.
+  return source.fileSize >= 0 || ::lseek(source.descriptor, 0, SEEK_CUR) >= 0;
+}
 
 bool openFileSource(const char* path, ByteSource& source) {
   int descriptor = -1;

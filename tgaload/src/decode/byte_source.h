@@ -53,8 +53,9 @@ void skipBytes(ByteSource& source, std::uint64_t count);
 // no size). Otherwise -1.
 std::int64_t knownBytesLeft(const ByteSource& source);
 
-// True when the stream has a position (a pipe has none).
-bool canSeek(std::FILE* file);
+// True when the source has a position: memory, and streams and descriptors
+// that can seek (a pipe, a FIFO or a terminal cannot).
+bool canSeek(const ByteSource& source);
 
 // Opens `path` for reading, close-on-exec, taking an interrupted open up
 // again, as a descriptor source (which may be read ahead: nothing reads the

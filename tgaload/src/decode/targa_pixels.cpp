@@ -108,11 +108,23 @@ struct PacketInput {
   std::size_t end;  // one past the last byte of the window
   long position;    // stream position of `end`, or -1 when none
   bool exhausted;   // nothing more to read
+  std::size_t pixelSize;
 };
 
-// Keeps the unread bytes and reads more behind them: exactly what is
-// needed on a stream without a position, else up to a chunk.
-void refill(PacketInput& input, std::size_t needed) {
+// The fewest bytes that packets storing `imageLeft` more bytes of the image
+// can take: one header and one pixel for every 128 pixels.
+std::size_t leastPacketBytes(const PacketInput& input, std::size_t imageLeft) {
+  const std::size_t pixels = imageLeft / input.pixelSize;
+  return (pixels + 127) / 128 * (1 + input.pixelSize);
+}
+
+// Keeps the unread bytes and reads more behind them: up to a chunk from a
+// stream with a position; from one without (a pipe, whose bytes after the
+// image belong to the caller), no more than the packet needs or the rest of
+// the image must take (`imageLeft`: bytes of the image still to store, from
+// the packet at `at` on), so a read neither waits for data that never comes
+// nor takes what follows the image.
+void refill(PacketInput& input, std::size_t needed, std::size_t imageLeft) {
   const std::size_t kept = input.end - input.at;
   std::size_t start = longestPacket;
   if (input.position >= 0) {
@@ -123,9 +135,12 @@ void refill(PacketInput& input, std::size_t needed) {
   std::memmove(input.block + start - kept, input.window + input.at, kept);
   input.window = input.block;
   input.at = start - kept;
-  const std::size_t room = input.position >= 0
-                               ? std::min(inputChunkBytes, blockBytes - start)
-                               : needed - kept;
+  const std::size_t room =
+      input.position >= 0
+          ? std::min(inputChunkBytes, blockBytes - start)
+          : std::min(
+                std::max(needed, leastPacketBytes(input, imageLeft)) - kept,
+                blockBytes - start);
   const std::size_t got = readBytes(*input.source, input.block + start, room);
   input.end = start + got;
   if (input.position >= 0) input.position += static_cast<long>(got);
@@ -133,10 +148,10 @@ void refill(PacketInput& input, std::size_t needed) {
 }
 
 // True when the window holds `needed` unread bytes, after a refill if it
-// must.
-bool hasBytes(PacketInput& input, std::size_t needed) {
+// must (`imageLeft` as for refill).
+bool hasBytes(PacketInput& input, std::size_t needed, std::size_t imageLeft) {
   if (input.end - input.at >= needed) return true;
-  if (!input.exhausted) refill(input, needed);
+  if (!input.exhausted) refill(input, needed, imageLeft);
   return input.end - input.at >= needed;
 }
 
@@ -150,7 +165,7 @@ PixelRead decodePackets(PixelBuffer& buffer, PacketInput& input) {
   std::size_t converted = 0;
   PixelRead outcome = PixelRead::complete;
   while (position < buffer.size) {
-    if (!hasBytes(input, 1)) {
+    if (!hasBytes(input, 1, buffer.size - position)) {
       outcome = PixelRead::endsEarly;
       break;
     }
@@ -160,7 +175,7 @@ PixelRead decodePackets(PixelBuffer& buffer, PacketInput& input) {
         std::min(count, (buffer.size - position) / pixelSize);
     const bool run = header & 0x80;
     const std::size_t length = 1 + (run ? 1 : stored) * pixelSize;
-    if (!hasBytes(input, length)) {
+    if (!hasBytes(input, length, buffer.size - position)) {
       outcome = PixelRead::endsEarly;
       break;
     }
@@ -240,21 +255,23 @@ PixelRead readRunLengthPixels(ByteSource& source, PixelBuffer& buffer) {
   if (buffer.size == 0) return PixelRead::complete;
   if (inMemory(source)) {
     PacketInput input{nullptr,     nullptr, source.begin, source.at,
-                      source.size, -1,      true};
+                      source.size, -1,      true,         0};
     const PixelRead outcome = decodePackets(buffer, input);
     source.at = input.at;
     return outcome;
   }
   auto* block = static_cast<std::uint8_t*>(std::malloc(blockBytes));
   if (!block) return PixelRead::outOfMemory;
-  // A stream without a position is read a packet at a time; a descriptor of
-  // the decoder's own may be read ahead, as its position is not kept.
-  long position = 0;
-  if (source.file)
-    position = canSeek(source.file) ? std::ftell(source.file) : -1;
-  else
-    position = static_cast<long>(source.at);
-  PacketInput input{&source, block, block, 0, 0, position, false};
+  // A source without a position is read no further than the image's
+  // packets; one with a position is read ahead in blocks (a stream is moved
+  // back after; a descriptor of the decoder's own is closed after).
+  long position = -1;
+  if (canSeek(source))
+    position =
+        source.file ? std::ftell(source.file) : static_cast<long>(source.at);
+  PacketInput input{
+      &source, block,    block, 0,
+      0,       position, false, static_cast<std::size_t>(buffer.bytesPerPixel)};
   const PixelRead outcome = decodePackets(buffer, input);
   // Leave a stream right after the last packet.
   const std::size_t unread = input.end - input.at;
