@@ -62,8 +62,9 @@ TargaDecodeOptions optionsOf(int choice) {
 // Whether a decode may hand out the record's format for its header, flags
 // and options: colour-mapped images only when expanded, as RGBA for 32-bit
 // entries and RGB otherwise; true colour as RGBA at 32 bits, RGB at 24, and
-// RGB at 15 or 16 only when expanded; greyscale in the format the grey
-// flags pick, luminance first, but luminance-alpha at 2 bytes a pixel.
+// RGB at 15 or 16 only when expanded; greyscale below 24 bits in the format
+// the grey flags pick, luminance first, but luminance-alpha at 2 bytes a
+// pixel.
 bool formatAllowed(const TargaImage& image, LoadFlags flags,
                    const TargaDecodeOptions& options) {
   switch (image.imageType) {
@@ -80,6 +81,7 @@ bool formatAllowed(const TargaImage& image, LoadFlags flags,
              image.format == GL_RGB;
     case 3:
     case 11:
+      if (image.pixelDepth >= 24) return false;  // no agreed meaning
       if (image.pixelDepth / 8 == 2)
         return (flags & (LOAD_GREY_AS_LUMINANCE | LOAD_GREY_AS_ALPHA)) &&
                image.format == GL_LUMINANCE_ALPHA;

@@ -14,6 +14,7 @@ constexpr const char* early = "Pixel data ends early";
 constexpr const char* badSize = "Invalid image size";
 constexpr const char* badType = "Unsupported image type";
 constexpr const char* lowGrey = "Greyscale depth below 8 bits";
+constexpr const char* deepGrey = "Unsupported greyscale depth";
 
 MalformedFile refused(std::string fault, Bytes bytes, LoadFlags flags,
                       const char* message) {
@@ -197,6 +198,20 @@ std::vector<MalformedFile> malformedFiles() {
               tgaImage(11, 2, 1, 7, {0x81, 1}), alpha, lowGrey),
       refused("greyscale at 0 bits", tgaImage(3, 2, 1, 0, {}),
               luminance | alpha, lowGrey),
+
+      // Greyscale of 3 bytes a pixel and more, which has no agreed meaning;
+      // the grey flag is asked for first, the size judged after.
+      refused("greyscale at 24 bits", tgaImage(3, 2, 1, 24, Bytes(6, 1)),
+              luminance, deepGrey),
+      refused("run-length greyscale at 32 bits",
+              tgaImage(11, 2, 1, 32, {0x81, 1, 2, 3, 4}), alpha, deepGrey),
+      refused("greyscale at 40 bits", tgaImage(3, 1, 1, 40, Bytes(5, 1)),
+              luminance, deepGrey),
+      refused("greyscale at 32 bits without a grey flag",
+              tgaImage(3, 2, 1, 32, Bytes(8, 1)), 0,
+              "Must be LUMINANCE or ALPHA greyscale"),
+      refused("greyscale at 32 bits with a negative width",
+              tgaImage(3, minus1, 1, 32, Bytes(4, 1)), luminance, deepGrey),
 
       // Image types no TGA reader here knows.
       refused("image type 0", tgaImage(0, 2, 1, 24, Bytes(6, 0)), 0, badType),

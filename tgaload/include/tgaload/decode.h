@@ -24,10 +24,9 @@
 // file's first row is the texture's first row (t = 0), unless a decode asks
 // for honourOrigin. The image descriptor's origin bits are kept in the
 // record. 3-byte pixels become R,G,B and 4-byte pixels R,G,B,A: bytes 0 and
-// 2 of each are exchanged, whatever the image type, so a 32-bit greyscale
-// file has them exchanged too (a decode with fileChannelOrder keeps colour
-// pixels as the file has them, B,G,R(,A)). Other greyscale pixels are stored
-// as read.
+// 2 of each are exchanged (a decode with fileChannelOrder keeps colour
+// pixels as the file has them, B,G,R(,A)). Greyscale pixels are stored as
+// read; greyscale of 24 bits or more is refused (unsupportedGreyscaleDepth).
 //
 // LUMINANCE-ALPHA
 //

@@ -67,6 +67,7 @@
 //     "Unsupported compressed RGB format"     type 10, not 24 or 32 bits
 //     "Must be LUMINANCE or ALPHA greyscale"  type 3 or 11 without a grey flag
 //     "Greyscale depth below 8 bits"          type 3 or 11 under 8 bits
+//     "Unsupported greyscale depth"           type 3 or 11 of 24 bits or more
 //     "Invalid image size"                    negative sides, or too large
 //     "Pixel data ends early"                 fewer bytes than the image needs
 //     "Out of memory"                         the pixel buffer was refused

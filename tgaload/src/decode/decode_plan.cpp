@@ -70,10 +70,13 @@ DecodePlan greyscalePlan(const TargaInfo& info, LoadFlags flags) {
     return refuse(TargaStatus::greyscaleNeedsFlag);
   // Below 8 bits a pixel would take no bytes, yet the upload reads one.
   if (info.pixelDepth < 8) return refuse(TargaStatus::greyscaleTooShallow);
+  // Grey of 24 bits and more has no meaning writers agree on, and one byte a
+  // pixel would be shown of it.
+  if (info.bytesPerPixel > 2)
+    return refuse(TargaStatus::unsupportedGreyscaleDepth);
   // Two bytes a pixel are grey and alpha, whichever flag asked for grey.
   if (info.bytesPerPixel == 2) format = formatLuminanceAlpha;
-  // Stored as read, whatever the depth (4-byte pixels have bytes 0 and 2
-  // exchanged, as every 4-byte pixel has).
+  // Stored as read.
   return {TargaStatus::ok,
           format,
           info.bytesPerPixel,
