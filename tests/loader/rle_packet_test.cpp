@@ -1,8 +1,10 @@
 // The public run-length readers called directly, as a program decoding its
 // own streams would: decodeRlePacket one packet at a time, at every pixel
 // size, across the end of the image, on a stream that ends inside a packet
-// and at positions outside the image; storeRlePixel; and decodeRlePixels on
-// a pipe, which it must leave right after the last packet.
+// and at positions outside the image; storeRlePixel, inside the image and
+// out; every reader on a record that is not of whole pixels; and
+// decodeRlePixels on a pipe, which it must leave right after the last
+// packet.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -226,6 +228,26 @@ TEST(RlePacket, DecodesOnePacketAndTakesOnlyItsBytes) {
        {},
        0,
        0},
+      // Where no whole pixel fits, a packet that stored nothing yet reported
+      // success would have its caller loop for ever.
+      {"position between pixels: nothing read",
+       3,
+       12,
+       10,
+       {0x80, 1, 2, 3, 0x99},
+       false,
+       {},
+       0,
+       10},
+      {"image size not a whole number of pixels: nothing read",
+       3,
+       4,
+       0,
+       {0x80, 1, 2, 3, 0x99},
+       false,
+       {},
+       0,
+       0},
   };
   for (const PacketCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -279,6 +301,78 @@ TEST(RlePacket, StoresOnePixelInOpenGlOrderAndAdvances) {
     storeRlePixel(image, pixel, position);
     EXPECT_EQ(position, 5 + c.size);
     EXPECT_EQ(pixels.memory, expectedMemory(16, 5, c.stored));
+  }
+}
+
+TEST(RlePacket, StoresNothingThatWouldNotLandInsideTheImage) {
+  const struct {
+    const char* name;
+    std::int32_t size;
+    std::int32_t imageSize;
+    std::int32_t position;
+  } cases[] = {
+      {"the last byte past the end", 3, 16, 14},
+      {"a 4-byte pixel at 13 of 16", 4, 16, 13},
+      {"a negative position", 3, 16, -1},
+      {"a negative image size", 3, -3, 0},
+      {"pixel size 0", 0, 16, 5},
+      {"pixel size -1", -1, 16, 5},
+      {"pixel size 33", 33, 64, 0},
+  };
+  const std::uint8_t pixel[40] = {1, 2, 3, 4, 5};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    GuardedPixels pixels = guardedPixels(std::max(c.imageSize, 0));
+    TargaImage image = imageOver(pixels, c.size, c.imageSize);
+    std::int32_t position = c.position;
+    storeRlePixel(image, pixel, position);
+    EXPECT_EQ(position, c.position);
+    EXPECT_EQ(pixels.memory, guardedPixels(std::max(c.imageSize, 0)).memory);
+  }
+  TargaImage noPixels{};
+  noPixels.bytesPerPixel = 3;
+  noPixels.imageSize = 12;
+  std::int32_t position = 0;
+  storeRlePixel(noPixels, pixel, position);
+  EXPECT_EQ(position, 0);
+}
+
+TEST(RlePacket, EveryReaderRefusesARecordNotOfWholePixels) {
+  // Read from an endless stream of zeros, each a raw packet of one pixel: a
+  // reader that took such a record would divide by zero, or read for ever
+  // once no whole pixel fits in what is left.
+  const struct {
+    const char* name;
+    std::int32_t bytesPerPixel;
+    std::int32_t imageSize;
+  } cases[] = {
+      {"pixel size 0", 0, 12},
+      {"pixel size 0, an empty image", 0, 0},
+      {"pixel size -3", -3, 12},
+      {"pixel size 33", 33, 66},
+      {"a negative image size", 3, -3},
+      {"4 bytes of 3-byte pixels", 3, 4},
+      {"6 bytes of 4-byte pixels", 4, 6},
+  };
+  for (const auto& c : cases) {
+    for (const std::uint8_t imageType : {2, 10}) {
+      SCOPED_TRACE(std::string(c.name) + ", type " + std::to_string(imageType));
+      std::FILE* zeros = std::fopen("/dev/zero", "rb");
+      ASSERT_NE(zeros, nullptr);
+      GuardedPixels pixels = guardedPixels(std::max(c.imageSize, 0));
+      TargaImage image = imageOver(pixels, c.bytesPerPixel, c.imageSize);
+      image.imageType = imageType;
+      EXPECT_FALSE(readTargaPixels(image, zeros));
+      EXPECT_EQ(image.pixels, nullptr);
+
+      image.pixels = pixels.memory.data() + guardBytes;
+      EXPECT_FALSE(decodeRlePixels(image, zeros));
+      std::int32_t position = 0;
+      EXPECT_FALSE(decodeRlePacket(position, image, zeros));
+      EXPECT_EQ(position, 0);
+      EXPECT_EQ(pixels.memory, guardedPixels(std::max(c.imageSize, 0)).memory);
+      std::fclose(zeros);
+    }
   }
 }
 

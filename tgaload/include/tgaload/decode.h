@@ -267,30 +267,42 @@ TGALOAD_API void releaseTargaPixels(TargaImage& image);
 // fails or imageSize is negative.
 TGALOAD_API std::uint8_t* allocateZeroed(TargaInfo info);
 
+// The readers below take a record of whole pixels: bytesPerPixel 1 to 32
+// and an imageSize of 0 or more that is a multiple of it. Any other record
+// is refused before anything is read, allocated, stored or divided.
+
 // Allocates `pixels` and reads the pixel data from `file`, which stands at
 // its first byte: raw for types 1, 2 and 3, run-length encoded for 9, 10 and
 // 11; other types read nothing and leave the buffer zero. 3- and 4-byte
 // pixels become R,G,B(,A); other sizes are stored as read. Returns false when
-// the buffer could not be allocated (`pixels` stays null) or the data ends
-// before the image is full (the buffer is kept; bytes never reached are zero).
-// The stream is left right after the pixel data (or where the data ended).
+// the record is not of whole pixels or the buffer could not be allocated
+// (`pixels` is null then), or when the data ends before the image is full
+// (the buffer is kept; bytes never reached are zero). The stream is left
+// right after the pixel data (or where the data ended).
 TGALOAD_API bool readTargaPixels(TargaImage& image, std::FILE* file);
 
 // Decodes run-length packets into `pixels` until the image is full, reading
 // the stream in blocks and leaving it right after the last packet. Returns
-// false when the stream ends first, or for a bytesPerPixel outside 1 to 32.
+// false when the stream ends first, `pixels` is null, or the record is not of
+// whole pixels.
 TGALOAD_API bool decodeRlePixels(TargaImage& image, std::FILE* file);
 
 // Reads one packet and stores its pixels at `position`, a byte offset into
 // `pixels` that it advances. Pixels that would land past imageSize are not
-// stored, and a raw packet stops reading there. Returns false when the stream
-// ends inside the packet, or for a bytesPerPixel outside 1 to 32.
+// stored, and a raw packet stops reading there. Returns false, having read
+// and stored nothing, when the record is not of whole pixels or `position`
+// is not a pixel's offset inside the image; false too when the stream ends
+// inside the packet. A true result has stored at least one pixel, so a loop
+// that calls it until `position` reaches imageSize ends.
 TGALOAD_API bool decodeRlePacket(std::int32_t& position, TargaImage& image,
                                  std::FILE* file);
 
 // Stores one pixel, given in file order (`pixel` holds bytesPerPixel bytes),
 // at `position` in OpenGL order and advances `position` by bytesPerPixel.
-// The caller keeps position + bytesPerPixel within imageSize.
+// It has no result: a pixel that would not land wholly inside the image
+// (position below 0 or past imageSize - bytesPerPixel), a bytesPerPixel
+// outside 1 to 32 or a null `pixels` stores nothing and leaves `position`
+// as it is, so a caller looping on it checks `position` itself.
 TGALOAD_API void storeRlePixel(TargaImage& image, const std::uint8_t* pixel,
                                std::int32_t& position);
 

@@ -302,6 +302,14 @@ bool validPixelSize(std::int32_t bytesPerPixel) {
   return bytesPerPixel >= 1 && bytesPerPixel <= widestPixel;
 }
 
+// A record the readers take: pixels of 1 to 32 bytes, and an imageSize that
+// is a whole number of them. Nothing else is divided by bytesPerPixel, and a
+// decode that stores a pixel at each step ends.
+bool wholePixels(const TargaInfo& info) {
+  return validPixelSize(info.bytesPerPixel) && info.imageSize >= 0 &&
+         info.imageSize % info.bytesPerPixel == 0;
+}
+
 PixelBuffer wholeBuffer(TargaImage& image) {
   const auto size = static_cast<std::size_t>(image.imageSize);
   return {image.pixels, size, size, image.bytesPerPixel, false};
@@ -321,6 +329,8 @@ std::uint8_t* allocateZeroed(TargaInfo info) {
 }
 
 bool readTargaPixels(TargaImage& image, std::FILE* file) {
+  image.pixels = nullptr;
+  if (!wholePixels(image)) return false;
   image.pixels = allocateZeroed(image);
   if (!image.pixels) return false;
 
@@ -332,8 +342,9 @@ bool readTargaPixels(TargaImage& image, std::FILE* file) {
 }
 
 bool decodeRlePixels(TargaImage& image, std::FILE* file) {
-  if (image.imageSize <= 0) return true;
-  if (!image.pixels || !validPixelSize(image.bytesPerPixel)) return false;
+  if (!wholePixels(image)) return false;
+  if (image.imageSize == 0) return true;
+  if (!image.pixels) return false;
   ByteSource source = fileSource(file);
   PixelBuffer buffer = wholeBuffer(image);
   return readRunLengthPixels(source, buffer) == PixelRead::complete;
@@ -341,9 +352,10 @@ bool decodeRlePixels(TargaImage& image, std::FILE* file) {
 
 bool decodeRlePacket(std::int32_t& position, TargaImage& image,
                      std::FILE* file) {
-  // Nothing is read or stored for a position outside the image.
-  if (!image.pixels || !validPixelSize(image.bytesPerPixel) || position < 0 ||
-      position >= image.imageSize)
+  // Nothing is read or stored for a position outside the image or between
+  // pixels: from a pixel boundary inside the image, at least one pixel fits.
+  if (!image.pixels || !wholePixels(image) || position < 0 ||
+      position >= image.imageSize || position % image.bytesPerPixel != 0)
     return false;
   std::uint8_t header = 0;
   if (readStream(file, &header, 1) != 1) return false;
@@ -367,8 +379,13 @@ bool decodeRlePacket(std::int32_t& position, TargaImage& image,
 
 void storeRlePixel(TargaImage& image, const std::uint8_t* pixel,
                    std::int32_t& position) {
-  std::uint8_t* out = image.pixels + position;
   const std::int32_t size = image.bytesPerPixel;
+  // With no result to refuse with, a pixel that would not land wholly inside
+  // the image is dropped and the position kept.
+  if (!image.pixels || !validPixelSize(size) || position < 0 ||
+      std::int64_t{position} + size > image.imageSize)
+    return;
+  std::uint8_t* out = image.pixels + position;
   if (size == 3 || size == 4) {
     out[0] = pixel[2];
     out[1] = pixel[1];
