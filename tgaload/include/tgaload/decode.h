@@ -53,6 +53,19 @@
 // No call starts a thread or changes signal dispositions. The functions
 // declared here touch no shared state: any thread, several at once with
 // different records.
+//
+// CANCELLATION
+//
+// The calls that read a file are cancellation points (pthread_cancel):
+// decodeTargaFile, where it opens the file and where it reads it, and
+// readTargaHeader, readTargaPixels, decodeRlePixels and decodeRlePacket,
+// where they read their stream. Closing a file is not one. decodeTargaMemory,
+// allocateZeroed, storeRlePixel and releaseTargaPixels have none. A call
+// cancelled at one releases what it holds as the thread unwinds: the
+// descriptor decodeTargaFile opened and every buffer, the decoder's and the
+// one readTargaPixels allocated (`pixels` is left null). What the caller
+// owns is the caller's: its stream, and a buffer it handed in. The library
+// is built with exceptions on, as glibc runs destructors by unwinding.
 
 #ifndef TGALOAD_DECODE_H
 #define TGALOAD_DECODE_H

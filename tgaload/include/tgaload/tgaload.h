@@ -84,7 +84,10 @@
 // No call starts a thread or changes signal dispositions. The decode
 // functions touch no shared state: any thread, several at once with
 // different records. The load functions share only the atomic
-// compressionSupported; each needs its own current context.
+// compressionSupported; each needs its own current context. Loads are
+// cancellation points where they read the file (see decode.h) and where
+// they print the failure line; cancelled there they hold nothing. OpenGL and
+// GLU calls may wait inside the driver, which keeps what it holds.
 
 #ifndef TGALOAD_TGALOAD_H
 #define TGALOAD_TGALOAD_H

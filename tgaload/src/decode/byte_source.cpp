@@ -3,6 +3,7 @@
 #include "byte_source.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -137,7 +138,12 @@ bool openFileSource(const char* path, ByteSource& source) {
 }
 
 void closeFileSource(ByteSource& source) {
+  // close is a cancellation point; acted on inside an owner's destructor it
+  // would end the process.
+  int state = 0;
+  pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, &state);
   ::close(source.descriptor);
+  pthread_setcancelstate(state, &state);
   source.descriptor = -1;
 }
 

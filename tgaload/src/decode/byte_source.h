@@ -63,8 +63,22 @@ bool canSeek(const ByteSource& source);
 // missing, unreadable, or a directory.
 bool openFileSource(const char* path, ByteSource& source);
 
-// Closes what openFileSource opened.
+// Closes what openFileSource opened. Not a cancellation point: a cancel
+// acted on here could leave the descriptor open.
 void closeFileSource(ByteSource& source);
+
+// Closes a source that openFileSource opened when the scope ends, a
+// cancelled thread's unwinding included.
+class CloseOnExit {
+ public:
+  explicit CloseOnExit(ByteSource& source) : source_(source) {}
+  ~CloseOnExit() { closeFileSource(source_); }
+  CloseOnExit(const CloseOnExit&) = delete;
+  CloseOnExit& operator=(const CloseOnExit&) = delete;
+
+ private:
+  ByteSource& source_;
+};
 
 }  // namespace tgaload_detail
 

@@ -9,6 +9,7 @@
 #include "pixel_expand.h"
 #include "pixel_orient.h"
 #include "pixel_reader.h"
+#include "release_on_exit.h"
 #include "tgaload/decode.h"
 
 namespace tgaload_detail {
@@ -23,17 +24,14 @@ TargaStatus readColourMap(ByteSource& source, const TargaInfo& info,
          static_cast<std::uint16_t>(info.colorMapFirstEntry), plan.outBytes,
          plan.fileOrder};
   auto* fileEntries = static_cast<std::uint8_t*>(std::malloc(bytes));
+  const FreeOnExit<std::uint8_t> ownEntries(fileEntries);
   map.rgb = static_cast<std::uint8_t*>(
       std::malloc(map.entries * static_cast<std::size_t>(map.bytes)));
-  TargaStatus status = TargaStatus::ok;
-  if (!fileEntries || !map.rgb)
-    status = TargaStatus::outOfMemory;
-  else if (readBytes(source, fileEntries, bytes) != bytes)
-    status = TargaStatus::pixelDataEndsEarly;
-  else
-    convertColourMap(fileEntries, info.colorMapEntrySize, map);
-  std::free(fileEntries);
-  return status;
+  if (!fileEntries || !map.rgb) return TargaStatus::outOfMemory;
+  if (readBytes(source, fileEntries, bytes) != bytes)
+    return TargaStatus::pixelDataEndsEarly;
+  convertColourMap(fileEntries, info.colorMapEntrySize, map);
+  return TargaStatus::ok;
 }
 
 TargaStatus toStatus(PixelRead read) {
@@ -106,19 +104,19 @@ TargaStatus decodeTarga(ByteSource& source, TargaImage& image, LoadFlags flags,
   const DecodePlan plan = planDecode(image, flags, options);
   if (plan.status != TargaStatus::ok) return plan.status;
 
+  // Both are freed however the decode ends, but for a buffer handed over.
   ColourMap map{};
+  const FreeOnExit<std::uint8_t> ownMap(map.rgb);
   PixelBuffer buffer{};
+  const FreeOnExit<std::uint8_t> ownBuffer(buffer.data);
   const TargaStatus status =
       decodeBody(source, image, plan, options, map, buffer);
-  std::free(map.rgb);
-  if (status != TargaStatus::ok) {
-    std::free(buffer.data);
-    return status;
-  }
+  if (status != TargaStatus::ok) return status;
   image.bytesPerPixel = plan.outBytes;
   image.imageSize = static_cast<std::int32_t>(buffer.size - pixelSlackBytes);
   image.format = plan.format;
   image.pixels = buffer.data;
+  buffer.data = nullptr;
   return TargaStatus::ok;
 }
 
@@ -133,9 +131,8 @@ TargaStatus decodeTargaFile(const char* path, TargaImage& image,
   // front of the reads, and no position to leave right.
   ByteSource source{};
   if (!openFileSource(path, source)) return TargaStatus::fileNotFound;
-  const TargaStatus status = decodeTarga(source, image, flags, options);
-  closeFileSource(source);
-  return status;
+  const CloseOnExit closer(source);
+  return decodeTarga(source, image, flags, options);
 }
 
 TargaStatus decodeTargaMemory(const void* data, std::size_t size,

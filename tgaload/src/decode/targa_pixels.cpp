@@ -14,6 +14,7 @@
 
 #include "pixel_order.h"
 #include "pixel_reader.h"
+#include "release_on_exit.h"
 #include "tgaload/decode.h"
 #include "unaligned_words.h"
 
@@ -261,6 +262,7 @@ PixelRead readRunLengthPixels(ByteSource& source, PixelBuffer& buffer) {
     return outcome;
   }
   auto* block = static_cast<std::uint8_t*>(std::malloc(blockBytes));
+  const FreeOnExit<std::uint8_t> ownBlock(block);
   if (!block) return PixelRead::outOfMemory;
   // A source without a position is read no further than the image's
   // packets; one with a position is read ahead in blocks (a stream is moved
@@ -277,7 +279,6 @@ PixelRead readRunLengthPixels(ByteSource& source, PixelBuffer& buffer) {
   const std::size_t unread = input.end - input.at;
   if (source.file && outcome == PixelRead::complete && unread > 0)
     std::fseek(source.file, -static_cast<long>(unread), SEEK_CUR);
-  std::free(block);
   return outcome;
 }
 
@@ -310,9 +311,9 @@ bool wholePixels(const TargaInfo& info) {
          info.imageSize % info.bytesPerPixel == 0;
 }
 
-PixelBuffer wholeBuffer(TargaImage& image) {
-  const auto size = static_cast<std::size_t>(image.imageSize);
-  return {image.pixels, size, size, image.bytesPerPixel, false};
+PixelBuffer wholeBuffer(const TargaInfo& info, std::uint8_t* pixels) {
+  const auto size = static_cast<std::size_t>(info.imageSize);
+  return {pixels, size, size, info.bytesPerPixel, false};
 }
 
 }  // namespace
@@ -331,14 +332,21 @@ std::uint8_t* allocateZeroed(TargaInfo info) {
 bool readTargaPixels(TargaImage& image, std::FILE* file) {
   image.pixels = nullptr;
   if (!wholePixels(image)) return false;
-  image.pixels = allocateZeroed(image);
-  if (!image.pixels) return false;
-
-  if (isRunLength(image.imageType)) return decodeRlePixels(image, file);
-  if (!isRaw(image.imageType) || image.imageSize == 0) return true;
+  // The record gets the buffer once the read is over: a read cancelled on
+  // the way frees it.
+  std::uint8_t* pixels = allocateZeroed(image);
+  const FreeOnExit<std::uint8_t> owner(pixels);
+  if (!pixels) return false;
+  PixelBuffer buffer = wholeBuffer(image, pixels);
   ByteSource source = fileSource(file);
-  PixelBuffer buffer = wholeBuffer(image);
-  return readRawPixels(source, buffer) == PixelRead::complete;
+  PixelRead read = PixelRead::complete;
+  if (isRunLength(image.imageType))
+    read = readRunLengthPixels(source, buffer);
+  else if (isRaw(image.imageType))
+    read = readRawPixels(source, buffer);
+  image.pixels = pixels;
+  pixels = nullptr;
+  return read == PixelRead::complete;
 }
 
 bool decodeRlePixels(TargaImage& image, std::FILE* file) {
@@ -346,7 +354,7 @@ bool decodeRlePixels(TargaImage& image, std::FILE* file) {
   if (image.imageSize == 0) return true;
   if (!image.pixels) return false;
   ByteSource source = fileSource(file);
-  PixelBuffer buffer = wholeBuffer(image);
+  PixelBuffer buffer = wholeBuffer(image, image.pixels);
   return readRunLengthPixels(source, buffer) == PixelRead::complete;
 }
 
