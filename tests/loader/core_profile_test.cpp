@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -37,14 +38,17 @@ void expectNoGlError(const char* after) {
 }
 
 // What the texels stand for, and so what a shader sampling them sees.
-enum class Reads { rgb, rgba, luminance, alpha };
+enum class Reads { rgb, rgba, luminance, alpha, luminanceAlpha };
 
 // Compares what level 0 drew as (4 bytes a texel) with the loaded pixels:
 // channels that carry a pixel's value within `tolerance`, the channels the
 // format or swizzle fixes (alpha 255, colour 0, grey repeated) exactly.
 void expectDrawnAs(const Bytes& drawn, const Bytes& loaded, Reads reads,
                    int tolerance) {
-  const int size = reads == Reads::rgb ? 3 : reads == Reads::rgba ? 4 : 1;
+  const int size = reads == Reads::rgb              ? 3
+                   : reads == Reads::rgba           ? 4
+                   : reads == Reads::luminanceAlpha ? 2
+                                                    : 1;
   const std::size_t texels = loaded.size() / size;
   ASSERT_EQ(drawn.size(), texels * 4);
   int wrong = 0;
@@ -71,6 +75,10 @@ void expectDrawnAs(const Bytes& drawn, const Bytes& loaded, Reads reads,
       case Reads::alpha:
         right =
             out[0] == 0 && out[1] == 0 && out[2] == 0 && near(out[3], in[0]);
+        break;
+      case Reads::luminanceAlpha:
+        right = near(out[0], in[0]) && out[1] == out[0] && out[2] == out[0] &&
+                near(out[3], in[1]);
         break;
     }
     if (!right) {
@@ -143,10 +151,14 @@ void expectUploads(const std::vector<FormatCase>& cases) {
     const bool grey = c.reads == Reads::luminance || c.reads == Reads::alpha;
     EXPECT_EQ(textureSwizzle(), c.reads == Reads::luminance ? luminanceSwizzle
                                 : c.reads == Reads::alpha   ? alphaSwizzle
-                                                            : identitySwizzle);
+                                : c.reads == Reads::luminanceAlpha
+                                    ? luminanceAlphaSwizzle
+                                    : identitySwizzle);
     expectChain(image.width, image.height, c.levels);
     if (c.internalFormat != compressed && c.tolerance == exact) {
-      const GLenum format = grey ? GL_RED : image.format;
+      const GLenum format = grey                               ? GL_RED
+                            : c.reads == Reads::luminanceAlpha ? GL_RG
+                                                               : image.format;
       EXPECT_EQ(readTexels(0, format), file.loaded);
     }
     if (c.levels == 1) {
@@ -179,6 +191,12 @@ TEST(CoreProfile, UploadsFollowTheFlags) {
       {"alpha", Kind::grey, alpha, GL_R8, Reads::alpha, 3, exact},
       {"alpha, one level", Kind::grey, alpha | one, GL_R8, Reads::alpha, 1,
        exact},
+      {"luminance-alpha", Kind::greyAlpha, lum, GL_RG8, Reads::luminanceAlpha,
+       3, exact},
+      {"luminance-alpha, 4 bits, one level", Kind::greyAlpha,
+       alpha | four | one, GL_RG8, Reads::luminanceAlpha, 1, exact},
+      {"compressed luminance-alpha", Kind::greyAlpha, lum | packed, compressed,
+       Reads::luminanceAlpha, 3, anyValue},
       {"odd size, one level", Kind::oddRgb, one, GL_RGB, Reads::rgb, 1, exact},
       {"odd size, mipmaps at the image's own size", Kind::oddRgb, 0, GL_RGB,
        Reads::rgb, 2, exact},
@@ -206,6 +224,53 @@ TEST(CoreProfile, UploadsFollowTheFlags) {
       {"compressed wins over 4 bits, alpha", Kind::grey, alpha | packed | four,
        compressed, Reads::alpha, 3, anyValue},
   });
+}
+
+// What sampling an sRGB-encoded byte gives, as a byte.
+int srgbToLinear(int value) {
+  const double c = value / 255.0;
+  const double linear =
+      c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+  return static_cast<int>(std::lround(linear * 255.0));
+}
+
+TEST(CoreProfile, SrgbColourDrawsDecodedAndGreyscaleAsStored) {
+  struct Case {
+    const char* name;
+    Kind kind;
+    LoadFlags flags;
+    bool decoded;  // drawn through the sRGB curve
+  };
+  const Case cases[] = {
+      {"RGB", Kind::rgb, LOAD_SRGB_FORMATS, true},
+      {"RGBA, one level", Kind::rgba, LOAD_SRGB_FORMATS | one, true},
+      {"luminance stays linear", Kind::grey, LOAD_SRGB_FORMATS | lum, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Fixture file = fixture(c.kind);
+    const GLuint texture = bindFreshTexture();
+    TargaImage image{};
+    ASSERT_EQ(
+        loadTargaTexture(file.path.c_str(), image, c.flags | LOAD_FREE_PIXELS),
+        1);
+    expectNoGlError("loadTargaTexture");
+    setTextureParameters(GL_NEAREST, GL_NEAREST, GL_MODULATE);
+    const Bytes drawn = drawnTexels();
+    const int size = c.kind == Kind::rgb ? 3 : c.kind == Kind::rgba ? 4 : 1;
+    ASSERT_EQ(drawn.size(), file.loaded.size() / size * 4);
+    for (std::size_t t = 0; t < drawn.size() / 4; ++t) {
+      SCOPED_TRACE("texel " + std::to_string(t));
+      for (int channel = 0; channel < 3; ++channel) {
+        const int stored = file.loaded[t * size + (size == 1 ? 0 : channel)];
+        const int expected = c.decoded ? srgbToLinear(stored) : stored;
+        EXPECT_NEAR(drawn[t * 4 + channel], expected, 1);
+      }
+      // Alpha is linear in every format.
+      EXPECT_EQ(drawn[t * 4 + 3], size == 4 ? file.loaded[t * size + 3] : 255);
+    }
+    glDeleteTextures(1, &texture);
+  }
 }
 
 TEST(CoreProfile, WithoutCompressionTheCompressedFlagFallsBack) {
@@ -446,16 +511,16 @@ TEST(CoreProfile, NewerEntryPointsComeThroughTheReplaceableLookup) {
         1);
     expectNoGlError("loadTargaTexture");
     setGlProcLookup(nullptr);
-    // The probe asks nothing in a core-like context. OpenGL 3.3 and later
-    // have swizzles without a look at the extension list; before, the list
-    // is read through glGetStringi.
+    // The probe asks nothing in a core-like context; the upload asks for
+    // glGenerateMipmap first. OpenGL 3.3 and later have swizzles without a
+    // look at the extension list; before, the list is read through
+    // glGetStringi.
     GLint major = 0;
     GLint minor = 0;
     glGetIntegerv(GL_MAJOR_VERSION, &major);
     glGetIntegerv(GL_MINOR_VERSION, &minor);
     std::vector<std::string> expected = {"glGenerateMipmap"};
-    if (major * 10 + minor < 33)
-      expected.insert(expected.begin(), "glGetStringi");
+    if (major * 10 + minor < 33) expected.emplace_back("glGetStringi");
     EXPECT_EQ(lookedUp, expected);
     expectChain(4, 2, c.levels);
     EXPECT_EQ(textureSwizzle(), alphaSwizzle);

@@ -16,11 +16,10 @@ Fixture fixture(Kind kind) {
     std::uint16_t height;
     std::uint8_t depth;
   };
-  constexpr Shape shapes[] = {{"rgb.tga", 2, 4, 2, 24},
-                              {"rgba.tga", 2, 4, 2, 32},
-                              {"grey.tga", 3, 4, 2, 8},
-                              {"odd.tga", 2, 3, 3, 24},
-                              {"empty.tga", 2, 0, 5, 24}};
+  constexpr Shape shapes[] = {
+      {"rgb.tga", 2, 4, 2, 24},   {"rgba.tga", 2, 4, 2, 32},
+      {"grey.tga", 3, 4, 2, 8},   {"odd.tga", 2, 3, 3, 24},
+      {"empty.tga", 2, 0, 5, 24}, {"grey-alpha.tga", 3, 4, 2, 16}};
   const Shape& shape = shapes[static_cast<int>(kind)];
   const int size = shape.depth / 8;
   Bytes pixels(static_cast<std::size_t>(shape.width) * shape.height * size);

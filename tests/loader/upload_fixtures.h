@@ -1,7 +1,8 @@
 // Small images for the upload tests, in a compatibility and in a core-profile
-// context: 4 x 2 true colour at 24 and 32 bits and greyscale, 3 x 3 true
-// colour (rows of 9 bytes, no multiple of 4) and an empty 0 x 5 image, each
-// with the pixels a load leaves in the record.
+// context: 4 x 2 true colour at 24 and 32 bits, greyscale at 8 and 16 bits
+// (luminance-alpha), 3 x 3 true colour (rows of 9 bytes, no multiple of 4)
+// and an empty 0 x 5 image, each with the pixels a load leaves in the
+// record.
 
 #ifndef TGALOAD_TESTS_UPLOAD_FIXTURES_H
 #define TGALOAD_TESTS_UPLOAD_FIXTURES_H
@@ -12,7 +13,7 @@
 
 #include "tga_writer.h"
 
-enum class Kind { rgb, rgba, grey, oddRgb, empty };
+enum class Kind { rgb, rgba, grey, oddRgb, empty, greyAlpha };
 
 struct Fixture {
   std::string path;

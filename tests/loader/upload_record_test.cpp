@@ -1,8 +1,10 @@
 // uploadTargaImage on records built by hand, in the context of the
 // executable it runs in (compatibility, core profile, forward-compatible):
 // every format the decoder gives, with mipmaps and as one level, read back
-// from OpenGL; the records it refuses, which upload nothing; and every
-// upload path under a caller's unpack state that would misread the pixels.
+// from OpenGL, sRGB formats among them, and with exact mipmaps; the records it
+// refuses, which upload nothing; every upload path under a caller's unpack
+// state that would misread the pixels; and the one-call paths with decode
+// options and with images too large for a texture.
 
 #define GL_GLEXT_PROTOTYPES
 #include <GL/gl.h>
@@ -10,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <utility>
@@ -60,9 +63,10 @@ constexpr LoadFlags one = LOAD_NO_MIPMAPS;
 constexpr LoadFlags four = LOAD_FOUR_BIT_FORMATS;
 constexpr LoadFlags packed = LOAD_COMPRESSED_FORMATS;
 
-TEST(UploadRecord, EveryFormatUploadsWithMipmapsAndAsOneLevel) {
+TEST(UploadRecord, EveryFormatUploadsAsTheFlagsSay) {
   ASSERT_TRUE(compressionSupported);
   const bool core = coreLikeContext();
+  constexpr LoadFlags srgb = LOAD_SRGB_FORMATS;
   struct Case {
     const char* name;
     std::uint32_t format;
@@ -95,6 +99,29 @@ TEST(UploadRecord, EveryFormatUploadsWithMipmapsAndAsOneLevel) {
       {"BGRA, 4 bits", GL_BGRA, 4, four, GL_RGBA4, GL_RGBA4, identitySwizzle},
       {"BGRA, compressed", GL_BGRA, 4, packed | one, compressed, compressed,
        identitySwizzle},
+      {"sRGB RGB", GL_RGB, 3, srgb, GL_SRGB8, GL_SRGB8, identitySwizzle},
+      {"sRGB BGR, one level", GL_BGR, 3, srgb | one, GL_SRGB8, GL_SRGB8,
+       identitySwizzle},
+      {"sRGB RGBA", GL_RGBA, 4, srgb, GL_SRGB8_ALPHA8, GL_SRGB8_ALPHA8,
+       identitySwizzle},
+      {"sRGB BGRA, one level", GL_BGRA, 4, srgb | one, GL_SRGB8_ALPHA8,
+       GL_SRGB8_ALPHA8, identitySwizzle},
+      {"sRGB wins over 4 bits", GL_RGB, 3, srgb | four, GL_SRGB8, GL_SRGB8,
+       identitySwizzle},
+      {"sRGB luminance: linear in core", GL_LUMINANCE, 1, srgb, GL_SLUMINANCE8,
+       GL_R8, luminanceSwizzle},
+      {"sRGB luminance-alpha: linear in core", GL_LUMINANCE_ALPHA, 2,
+       srgb | one, GL_SLUMINANCE8_ALPHA8, GL_RG8, luminanceAlphaSwizzle},
+      {"sRGB grey stays uncompressed", GL_LUMINANCE_ALPHA, 2, srgb | packed,
+       GL_SLUMINANCE8_ALPHA8, compressed, luminanceAlphaSwizzle},
+      {"sRGB: alpha has none", GL_ALPHA, 1, srgb, GL_ALPHA, GL_R8,
+       alphaSwizzle},
+      {"sRGB: alpha has none, 4 bits", GL_ALPHA, 1, srgb | four | one,
+       GL_ALPHA4, GL_R8, alphaSwizzle},
+      {"sRGB compressed RGB", GL_RGB, 3, srgb | packed, compressed, compressed,
+       identitySwizzle},
+      {"sRGB compressed BGRA", GL_BGRA, 4, srgb | packed | four, compressed,
+       compressed, identitySwizzle},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -110,9 +137,20 @@ TEST(UploadRecord, EveryFormatUploadsWithMipmapsAndAsOneLevel) {
     if (core) {
       EXPECT_EQ(textureSwizzle(), c.swizzle);
     }
-    // Plain formats read back exactly; colour as RGB(A), so that the
-    // exchanged bytes of GL_BGR and GL_BGRA show.
-    const bool plain = !(c.flags & (four | packed));
+    const GLint stored = levelParameter(0, GL_TEXTURE_INTERNAL_FORMAT);
+    if ((c.flags & srgb) && internalFormat == compressed &&
+        c.bytesPerPixel >= 3) {
+      // Mesa answers with an sRGB S3TC format.
+      EXPECT_TRUE(stored >= GL_COMPRESSED_SRGB_S3TC_DXT1_EXT &&
+                  stored <= GL_COMPRESSED_SRGB_ALPHA_S3TC_DXT5_EXT)
+          << std::hex << "0x" << stored;
+    }
+    // Plain formats, sRGB ones among them (converted only when sampled),
+    // read back exactly; colour as RGB(A), so that the exchanged bytes of
+    // GL_BGR and GL_BGRA show.
+    const bool plain =
+        internalFormat != compressed &&
+        (!(c.flags & four) || (c.flags & srgb && c.bytesPerPixel >= 3));
     if (plain) {
       const bool bgr = c.format == GL_BGR || c.format == GL_BGRA;
       const GLenum read = bgr && c.bytesPerPixel == 3 ? GL_RGB
@@ -349,6 +387,195 @@ TEST(UploadRecord, EveryUploadReadsItsPixelsWhateverTheUnpackStateAndKeepsIt) {
       texture = static_cast<GLuint>(bound);
       glDeleteTextures(1, &texture);
     }
+  }
+}
+
+// A lookup that answers through the platform's, except for one name it
+// withholds.
+const char* withheldName = nullptr;
+
+GlProc withholdingLookup(const char* name) {
+  if (withheldName && std::strcmp(name, withheldName) == 0) return nullptr;
+  return lookupGlProc(name);
+}
+
+TEST(UploadRecord, ExactMipmapsKeepTheImagesOwnSizeInEveryContext) {
+  const bool core = coreLikeContext();
+  constexpr LoadFlags exact = LOAD_EXACT_MIPMAPS;
+  struct Case {
+    const char* name;
+    std::uint32_t format;
+    int bytesPerPixel;
+    LoadFlags flags;
+    const char* withheld;
+    // Level 0 and the levels: in a compatibility context, in a core-like one.
+    int compatibilityWidth, compatibilityHeight, compatibilityLevels;
+    int coreWidth, coreHeight, coreLevels;
+  };
+  const Case cases[] = {
+      {"GLU rescales 7 x 5 to 8 x 4", GL_RGB, 3, 0, nullptr, 8, 4, 4, 7, 5, 3},
+      {"exact: 7 x 5", GL_RGB, 3, exact, nullptr, 7, 5, 3, 7, 5, 3},
+      {"exact, luminance-alpha", GL_LUMINANCE_ALPHA, 2, exact, nullptr, 7, 5, 3,
+       7, 5, 3},
+      {"exact, BGRA in 4 bits", GL_BGRA, 4, exact | four, nullptr, 7, 5, 3, 7,
+       5, 3},
+      {"exact, compressed", GL_RGB, 3, exact | packed, nullptr, 7, 5, 3, 7, 5,
+       3},
+      {"exact, one level", GL_RGB, 3, exact | one, nullptr, 7, 5, 1, 7, 5, 1},
+      {"exact without glGenerateMipmap: GLU, or level 0 in core", GL_RGB, 3,
+       exact, "glGenerateMipmap", 8, 4, 4, 7, 5, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Record r = record(c.format, c.bytesPerPixel, 7, 5);
+    withheldName = c.withheld;
+    setGlProcLookup(withholdingLookup);
+    const GLuint texture = bindFreshTexture();
+    EXPECT_EQ(uploadTargaImage(r.image, c.flags), TargaStatus::ok);
+    expectNoGlError();
+    setGlProcLookup(nullptr);
+    EXPECT_EQ(levelParameter(0, GL_TEXTURE_WIDTH),
+              core ? c.coreWidth : c.compatibilityWidth);
+    EXPECT_EQ(levelParameter(0, GL_TEXTURE_HEIGHT),
+              core ? c.coreHeight : c.compatibilityHeight);
+    const int levels = core ? c.coreLevels : c.compatibilityLevels;
+    EXPECT_EQ(definedLevels(), levels);
+    if (levels == 3) {
+      EXPECT_EQ(levelParameter(1, GL_TEXTURE_WIDTH), 3);
+      EXPECT_EQ(levelParameter(1, GL_TEXTURE_HEIGHT), 2);
+    }
+    if (c.format == GL_RGB && !(c.flags & packed) &&
+        levelParameter(0, GL_TEXTURE_WIDTH) == 7) {
+      EXPECT_EQ(readTexels(0, GL_RGB), r.pixels);
+    }
+    glDeleteTextures(1, &texture);
+  }
+}
+
+GLint largestTexture() {
+  GLint largest = 0;
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
+  return largest;
+}
+
+TEST(UploadRecord, AnImageTooLargeForATextureUploadsNothing) {
+  const GLint largest = largestTexture();
+  ASSERT_GT(largest, 0);
+  struct Case {
+    const char* name;
+    int width;
+    int height;
+    TargaStatus status;
+  };
+  const Case cases[] = {
+      {"a pixel too wide", largest + 1, 1, TargaStatus::imageTooLarge},
+      {"a pixel too tall", 1, largest + 1, TargaStatus::imageTooLarge},
+      {"as wide as can be", largest, 1, TargaStatus::ok},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Record r = record(GL_LUMINANCE, 1, c.width, c.height);
+    for (const LoadFlags flags :
+         {LoadFlags{0}, one, LoadFlags{LOAD_EXACT_MIPMAPS}}) {
+      SCOPED_TRACE(flags);
+      const GLuint texture = bindMarkerTexture();
+      EXPECT_EQ(uploadTargaImage(r.image, flags), c.status);
+      expectNoGlError();
+      if (c.status == TargaStatus::ok) {
+        EXPECT_EQ(levelParameter(0, GL_TEXTURE_WIDTH), c.width);
+      } else {
+        EXPECT_TRUE(holdsMarker());
+      }
+      glDeleteTextures(1, &texture);
+    }
+  }
+}
+
+TEST(UploadRecord, TheOneCallPathsRefuseAnImageTooLargeWithTheCheckerboard) {
+  const int width = largestTexture() + 1;
+  ASSERT_LE(width, 32767);  // a TGA side is 16 bits
+  const std::string path = writeFixture(
+      "too-wide.tga",
+      tgaBytes(tgaImage(2, static_cast<std::uint16_t>(width), 2, 24,
+                        Bytes(static_cast<std::size_t>(width) * 2 * 3, 0x40))));
+  const std::string line = "Image too large for a texture - " + path + "\n";
+  for (const LoadFlags flags : {LoadFlags{0}, one, LOAD_FREE_PIXELS | one}) {
+    SCOPED_TRACE(flags);
+    const GLuint texture = bindMarkerTexture();
+    TargaImage image{};
+    beginStdoutCapture();
+    EXPECT_EQ(loadTargaTexture(path.c_str(), image, flags), 0);
+    EXPECT_EQ(endStdoutCapture(), line);
+    expectNoGlError();
+    expectCheckerRecord(image);
+    expectCheckerTexture();
+    glDeleteTextures(1, &texture);
+
+    beginStdoutCapture();
+    const GLuint name = createTargaTexture(path.c_str(), flags);
+    EXPECT_EQ(endStdoutCapture(), line);
+    expectNoGlError();
+    expectCheckerTexture();
+    glDeleteTextures(1, &name);
+  }
+  // Loaded without an upload, it is no texture's business.
+  TargaImage image{};
+  beginStdoutCapture();
+  EXPECT_EQ(loadTargaTexture(path.c_str(), image, LOAD_NO_UPLOAD), 1);
+  EXPECT_EQ(endStdoutCapture(), "");
+  EXPECT_NE(image.pixels, nullptr);
+  releaseTargaPixels(image);
+}
+
+TEST(UploadRecord, TheOneCallPathsTakeDecodeOptions) {
+  // A 2 x 2 colour-mapped image, stored bottom row first: indices 0 1 / 2 0
+  // into a map of three BGR entries.
+  TgaFile mapped = tgaImage(1, 2, 2, 8, {0, 1, 2, 0});
+  mapped.colorMapType = 1;
+  mapped.colorMapLength = 3;
+  mapped.colorMapEntrySize = 24;
+  mapped.colorMap = {10, 20, 30, 40, 50, 60, 70, 80, 90};
+  const Bytes fileOrder = {30, 20, 10, 60, 50, 40, 90, 80, 70, 30, 20, 10};
+  mapped.imageDescriptor = 0x20;  // top row first in the file
+  const Bytes upright = {90, 80, 70, 30, 20, 10, 30, 20, 10, 60, 50, 40};
+  const std::string path = writeFixture("mapped.tga", tgaBytes(mapped));
+  TargaDecodeOptions expand;
+  expand.expandColourMaps = true;
+  TargaDecodeOptions expandAndOrient = expand;
+  expandAndOrient.honourOrigin = true;
+
+  // Without options a colour-mapped file is refused, as it always was.
+  GLuint texture = bindMarkerTexture();
+  TargaImage image{};
+  beginStdoutCapture();
+  EXPECT_EQ(loadTargaTexture(path.c_str(), image, one), 0);
+  EXPECT_EQ(endStdoutCapture(),
+            "8-bit colour no longer supported - " + path + "\n");
+  glDeleteTextures(1, &texture);
+
+  struct Case {
+    const char* name;
+    const TargaDecodeOptions& options;
+    const Bytes& texels;
+  };
+  const Case cases[] = {
+      {"colour maps expanded", expand, fileOrder},
+      {"and the origin honoured", expandAndOrient, upright},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    texture = bindFreshTexture();
+    EXPECT_EQ(loadTargaTexture(path.c_str(), image, one | LOAD_FREE_PIXELS,
+                               c.options),
+              1);
+    expectNoGlError();
+    EXPECT_EQ(readTexels(0, GL_RGB), c.texels);
+    glDeleteTextures(1, &texture);
+
+    texture = createTargaTexture(path.c_str(), one, c.options);
+    expectNoGlError();
+    EXPECT_EQ(readTexels(0, GL_RGB), c.texels);
+    glDeleteTextures(1, &texture);
   }
 }
 

@@ -139,15 +139,34 @@ constexpr LoadFlags LOAD_GREY_AS_ALPHA = 0x00000100;
 // A greyscale image gets the format GL_LUMINANCE; wins over the alpha flag.
 constexpr LoadFlags LOAD_GREY_AS_LUMINANCE = 0x00001000;
 // Upload level 0 only instead of a mipmap chain (built by gluBuild2DMipmaps,
-// or by glGenerateMipmap in a core-profile context).
+// or by glGenerateMipmap in a core-like context or with LOAD_EXACT_MIPMAPS).
 constexpr LoadFlags LOAD_NO_MIPMAPS = 0x00010000;
-// Internal formats of 4 bits a component (greyscale stays GL_R8 in a core
-// profile, which has no 4-bit one-channel format): GL_RGB4, GL_RGBA4,
-// GL_LUMINANCE4, GL_ALPHA4.
+// Internal formats of 4 bits a component (greyscale stays GL_R8 or GL_RG8
+// in a core-like context, which has no 4-bit one- or two-channel format):
+// GL_RGB4, GL_RGBA4, GL_LUMINANCE4, GL_ALPHA4, GL_LUMINANCE4_ALPHA4.
 constexpr LoadFlags LOAD_FOUR_BIT_FORMATS = 0x00100000;
 // Generic compressed internal formats (GL_COMPRESSED_RGB_ARB and kin) while
 // compressionSupported holds; wins over LOAD_FOUR_BIT_FORMATS.
 constexpr LoadFlags LOAD_COMPRESSED_FORMATS = 0x01000000;
+// sRGB internal formats (OpenGL 2.1 or GL_EXT_texture_sRGB): colour is
+// stored GL_SRGB8 or GL_SRGB8_ALPHA8, so that sampling returns linear
+// values; wins over LOAD_FOUR_BIT_FORMATS, which has no sRGB form. With
+// LOAD_COMPRESSED_FORMATS, GL_COMPRESSED_SRGB or GL_COMPRESSED_SRGB_ALPHA
+// while compressionSupported holds. Greyscale in a compatibility context
+// is GL_SLUMINANCE8 or GL_SLUMINANCE8_ALPHA8, uncompressed even with
+// LOAD_COMPRESSED_FORMATS; in a core-like context, which has no one- or
+// two-channel sRGB format, it stays linear.
+// Alpha (GL_ALPHA, and the alpha of every format) is always linear.
+constexpr LoadFlags LOAD_SRGB_FORMATS = 0x10000000;
+// Build the mipmap chain with glGenerateMipmap wherever the context has it
+// (OpenGL 3.0 or GL_ARB_framebuffer_object, through the entry-point lookup),
+// so that level 0 is the image at its own size in every context. Without
+// it a compatibility context builds the chain with gluBuild2DMipmaps, which
+// rescales an image whose sides are not powers of two to the nearest ones
+// for every level, level 0 included (7 x 5 becomes 8 x 4), and shrinks
+// one too large for the implementation. A core-like context always uses
+// glGenerateMipmap. No effect with LOAD_NO_MIPMAPS.
+constexpr LoadFlags LOAD_EXACT_MIPMAPS = 0x20000000;
 
 // ---------------------------------------------------------------------------
 // Decoding without OpenGL

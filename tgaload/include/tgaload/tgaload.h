@@ -76,6 +76,9 @@
 //                                             not handled
 //     "Colour map index out of range"         (expandColourMaps) an index
 //                                             outside the map
+//     "Image too large for a texture"         (loadTargaTexture,
+//                                             createTargaTexture) a side
+//                                             above GL_MAX_TEXTURE_SIZE
 //
 // Nothing is thrown and OpenGL errors are never queried.
 //
@@ -103,11 +106,13 @@
 
 // Loads one TGA file into the caller's record, without uploading it.
 //
-//   path   file name, handed to fopen(path, "rb") unchanged (relative names
-//          resolve against the working directory)
-//   image  the caller's record, filled in place
-//   flags  LOAD_GREY_AS_LUMINANCE / LOAD_GREY_AS_ALPHA choose the format of
-//          greyscale images; the other flags are for the upload
+//   path     file name, handed to fopen(path, "rb") unchanged (relative
+//            names resolve against the working directory)
+//   image    the caller's record, filled in place
+//   flags    LOAD_GREY_AS_LUMINANCE / LOAD_GREY_AS_ALPHA choose the format of
+//            greyscale images; the other flags are for the upload
+//   options  the decode options (decodeTargaFile); the default decodes as
+//            loads always have (colour maps refused, rows in file order)
 //
 // Needs a current context (the compression probe runs first, on every call)
 // and, for the fallback, the receiving texture bound to GL_TEXTURE_2D. Sets
@@ -122,7 +127,8 @@
 // 128 x 128, pixelDepth 8, bytesPerPixel 1, imageSize 16384), `format` as it
 // was before the call, and the checkerboard at level 0 of the bound texture.
 TGALOAD_API int loadTargaImage(const char* path, TargaImage& image,
-                               LoadFlags flags);
+                               LoadFlags flags,
+                               const TargaDecodeOptions& options = {});
 
 // Prints "<message> - <path>\n" on standard output and flushes it, releases
 // `pixels`, closes `file` when it is not null, and calls makeCheckerTexture.
@@ -146,30 +152,43 @@ TGALOAD_API void makeCheckerTexture(TargaImage& image);
 
 // Uploads a loaded `image` (read only) into the texture bound to
 // GL_TEXTURE_2D, in the current context, whatever the caller's unpack state
-// (see WHAT EVERY CALL NEEDS). The internal format comes from
-// `format` and the flags (tables below): LOAD_FOUR_BIT_FORMATS asks for the
-// 4-bit form, LOAD_COMPRESSED_FORMATS for the generic compressed form while
-// compressionSupported holds (the compressed form wins). With
-// LOAD_NO_MIPMAPS one level is uploaded with glTexImage2D, otherwise
-// gluBuild2DMipmaps builds the chain. A single level under the default
-// GL_NEAREST_MIPMAP_LINEAR minifying filter is incomplete: set a filter without
-// mipmaps (setTextureParameters).
+// (see WHAT EVERY CALL NEEDS). The internal format comes from `format` and
+// the flags (tables below): LOAD_FOUR_BIT_FORMATS asks for the 4-bit form,
+// LOAD_SRGB_FORMATS for the sRGB form (it wins over 4 bits),
+// LOAD_COMPRESSED_FORMATS for the generic compressed form while
+// compressionSupported holds (it wins over both; with LOAD_SRGB_FORMATS, in
+// sRGB). With LOAD_NO_MIPMAPS one level is uploaded with glTexImage2D.
+// Otherwise a compatibility context has gluBuild2DMipmaps build the chain,
+// and GLU rescales an image whose sides are not powers of two, level 0
+// included (7 x 5 becomes 8 x 4); with LOAD_EXACT_MIPMAPS, where the context
+// has glGenerateMipmap, level 0 is the image at its own size and
+// glGenerateMipmap makes the rest, as in a core-like context. A single
+// level under the default GL_NEAREST_MIPMAP_LINEAR minifying filter is
+// incomplete: set a filter without mipmaps (setTextureParameters).
 //
-// Returns TargaStatus::ok, or, uploading nothing, invalidImageRecord for a
-// record that does not describe its pixels: `pixels` null (as after
-// LOAD_FREE_PIXELS, or after a failed load, whose record describes the
-// checkerboard), a negative side, an imageSize other than width x height x
-// bytesPerPixel, or a format other than the seven below or with a
-// bytesPerPixel that does not go with it. The result may be ignored.
+// Returns TargaStatus::ok, or, uploading nothing:
+// - invalidImageRecord for a record that does not describe its pixels:
+//   `pixels` null (as after LOAD_FREE_PIXELS, or after a failed load, whose
+//   record describes the checkerboard), a negative side, an imageSize other
+//   than width x height x bytesPerPixel, or a format other than the seven
+//   below or with a bytesPerPixel that does not go with it;
+// - imageTooLarge for an image wider or taller than GL_MAX_TEXTURE_SIZE.
+// The result may be ignored.
 //
 //   format              bytes  internal format: plain / 4-bit / compressed
+//                              / sRGB / sRGB compressed
 //   GL_LUMINANCE        1      GL_LUMINANCE / GL_LUMINANCE4 /
-//                              GL_COMPRESSED_LUMINANCE
+//                              GL_COMPRESSED_LUMINANCE / GL_SLUMINANCE8 /
+//                              GL_SLUMINANCE8
 //   GL_ALPHA            1      GL_ALPHA / GL_ALPHA4 / GL_COMPRESSED_ALPHA
+//                              (no sRGB form: alpha is linear)
 //   GL_LUMINANCE_ALPHA  2      GL_LUMINANCE_ALPHA / GL_LUMINANCE4_ALPHA4 /
-//                              GL_COMPRESSED_LUMINANCE_ALPHA
-//   GL_RGB, GL_BGR      3      GL_RGB / GL_RGB4 / GL_COMPRESSED_RGB
-//   GL_RGBA, GL_BGRA    4      GL_RGBA / GL_RGBA4 / GL_COMPRESSED_RGBA
+//                              GL_COMPRESSED_LUMINANCE_ALPHA /
+//                              GL_SLUMINANCE8_ALPHA8 / GL_SLUMINANCE8_ALPHA8
+//   GL_RGB, GL_BGR      3      GL_RGB / GL_RGB4 / GL_COMPRESSED_RGB /
+//                              GL_SRGB8 / GL_COMPRESSED_SRGB
+//   GL_RGBA, GL_BGRA    4      GL_RGBA / GL_RGBA4 / GL_COMPRESSED_RGBA /
+//                              GL_SRGB8_ALPHA8 / GL_COMPRESSED_SRGB_ALPHA
 //
 // The pixels are handed over in `format` itself (GL_BGR and GL_BGRA as
 // they are, with no conversion).
@@ -177,7 +196,8 @@ TGALOAD_API void makeCheckerTexture(TargaImage& image);
 // A core-like context (a core profile, told by GL_CONTEXT_PROFILE_MASK from
 // OpenGL 3.2 on, or a forward-compatible context from 3.0 on, told by
 // GL_CONTEXT_FLAGS; asked on every call) has no luminance or alpha formats,
-// no GLU and no 4-bit one- or two-channel format, so there:
+// no GLU, and no 4-bit or sRGB one- or two-channel format, so there
+// greyscale stays linear under LOAD_SRGB_FORMATS:
 //
 //   format              internal: plain / 4-bit / compressed    swizzle
 //   GL_LUMINANCE        GL_R8 / GL_R8 / GL_COMPRESSED_RED       R, R, R, 1
@@ -186,38 +206,47 @@ TGALOAD_API void makeCheckerTexture(TargaImage& image);
 //   GL_RGB, GL_BGR      GL_RGB / GL_RGB4 / GL_COMPRESSED_RGB    R, G, B, A
 //   GL_RGBA, GL_BGRA    GL_RGBA / GL_RGBA4 / GL_COMPRESSED_RGBA R, G, B, A
 //
-// Greyscale pixels go in as GL_RED (GL_RG with alpha), and
-// GL_TEXTURE_SWIZZLE_RGBA makes the texture read as the record's format;
-// colour sets the identity swizzle, so a texture that held greyscale or the
-// checkerboard before draws in colour. (A context before 3.3 without
-// GL_ARB_texture_swizzle gets no swizzle: greyscale then reads as red.) The
-// compressed forms need compressionSupported, as in any context.
-// The mipmap chain is level 0 followed by glGenerateMipmap, complete down to
-// 1 x 1 at the image's own size; when the entry-point lookup (see the
-// probe) has no glGenerateMipmap, level 0 alone is uploaded. As with GLU, a
-// mipmapped upload of an empty image uploads nothing. The upload
-// raises no OpenGL error for a loaded image that fits the implementation's
-// largest texture.
+// (colour in sRGB as in a compatibility context). Greyscale pixels go in as
+// GL_RED (GL_RG with alpha), and GL_TEXTURE_SWIZZLE_RGBA makes the texture
+// read as the record's format; colour sets the identity swizzle, so a
+// texture that held greyscale or the checkerboard before draws in colour.
+// (A context before 3.3 without GL_ARB_texture_swizzle gets no swizzle:
+// greyscale then reads as red.) The compressed forms need
+// compressionSupported, as in any context. The mipmap chain is level 0
+// followed by glGenerateMipmap, complete down to 1 x 1 at the image's own
+// size; when the entry-point lookup (see the probe) has no glGenerateMipmap,
+// level 0 alone is uploaded (in a compatibility context with
+// LOAD_EXACT_MIPMAPS, GLU builds the chain instead). As with GLU, a
+// mipmapped upload of an empty image uploads nothing. The upload raises no
+// OpenGL error for a record it accepts.
 TGALOAD_API TargaStatus uploadTargaImage(const TargaImage& image,
                                          LoadFlags flags);
 
-// Loads `path` into the caller's `image` (as loadTargaImage) and, unless
-// LOAD_NO_UPLOAD, uploads it into the texture bound to GL_TEXTURE_2D (as
-// uploadTargaImage); with LOAD_FREE_PIXELS releases the buffer afterwards,
-// otherwise the caller owns it until releaseTargaPixels. Needs what both of
-// those need. Returns 1 after a successful load, 0 after a failed one
-// (reported, checkerboard in the bound texture, nothing uploaded or
-// released).
+// Loads `path` into the caller's `image` (as loadTargaImage, with `options`)
+// and, unless LOAD_NO_UPLOAD, uploads it into the texture bound to
+// GL_TEXTURE_2D (as uploadTargaImage); with LOAD_FREE_PIXELS releases the
+// buffer afterwards, otherwise the caller owns it until releaseTargaPixels.
+// Needs what both of those need. Returns 1 after a successful load and
+// upload. Returns 0 after a failed load (reported, checkerboard in the
+// bound texture, nothing uploaded or released), and after an upload that
+// refused the image, which is reported the same way: the line "Image too
+// large for a texture - <path>" for one wider or taller than
+// GL_MAX_TEXTURE_SIZE, `pixels` released, the record describing the
+// checkerboard and the checkerboard in the bound texture.
 TGALOAD_API int loadTargaTexture(const char* path, TargaImage& image,
-                                 LoadFlags flags);
+                                 LoadFlags flags,
+                                 const TargaDecodeOptions& options = {});
 
 // Generates a texture name, binds it to GL_TEXTURE_2D (and leaves it bound),
-// loads `path` into it with a record of its own and always uploads and
-// releases, whatever LOAD_NO_UPLOAD and LOAD_FREE_PIXELS say; the other flags
-// act as usual. Needs a current context. Returns the name after a success and
-// after a failure alike; after a failure (reported on standard output) the
-// texture holds the checkerboard. Nothing in the loader deletes it.
-TGALOAD_API std::uint32_t createTargaTexture(const char* path, LoadFlags flags);
+// loads `path` into it with a record of its own and `options`, and always
+// uploads and releases, whatever LOAD_NO_UPLOAD and LOAD_FREE_PIXELS say;
+// the other flags act as usual. Needs a current context. Returns the name
+// after a success and after a failure alike; after a failed load or a
+// refused upload (reported on standard output as loadTargaTexture reports
+// them) the texture holds the checkerboard. Nothing in the loader deletes
+// it.
+TGALOAD_API std::uint32_t createTargaTexture(
+    const char* path, LoadFlags flags, const TargaDecodeOptions& options = {});
 
 // Sets the minifying and magnifying filters of the texture bound to
 // GL_TEXTURE_2D (GL_LINEAR, GL_LINEAR_MIPMAP_LINEAR, ...) and the texture

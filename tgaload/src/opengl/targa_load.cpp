@@ -15,11 +15,12 @@ constexpr int checkerSide = 128;
 
 }  // namespace
 
-int loadTargaImage(const char* path, TargaImage& image, LoadFlags flags) {
+int loadTargaImage(const char* path, TargaImage& image, LoadFlags flags,
+                   const TargaDecodeOptions& options) {
   probeCompressionSupport();
   // The decoder writes `format` only on success, so a refused load leaves
   // it as the caller had it.
-  const TargaStatus status = decodeTargaFile(path, image, flags);
+  const TargaStatus status = decodeTargaFile(path, image, flags, options);
   if (status == TargaStatus::ok) return 1;
   reportLoadFailure(targaStatusMessage(status), path, nullptr, image);
   return 0;

@@ -21,49 +21,58 @@ using tgaload_detail::Swizzle;
 // choose between, and (in a core-like context) the swizzle that makes the
 // texture read as the record's format.
 struct FormatRow {
-  std::uint32_t format;      // the record's format
-  std::int32_t pixelSize;    // bytes a pixel
-  std::uint32_t transfer;    // the format the pixels are handed over in
-  std::uint32_t plain;       // internal formats: without a format flag,
-  std::uint32_t fourBit;     // with LOAD_FOUR_BIT_FORMATS,
-  std::uint32_t compressed;  // with LOAD_COMPRESSED_FORMATS
+  std::uint32_t format;          // the record's format
+  std::int32_t pixelSize;        // bytes a pixel
+  std::uint32_t transfer;        // the format the pixels are handed over in
+  std::uint32_t plain;           // internal formats: without a format flag,
+  std::uint32_t fourBit;         // with LOAD_FOUR_BIT_FORMATS,
+  std::uint32_t compressed;      // with LOAD_COMPRESSED_FORMATS,
+  std::uint32_t srgb;            // with LOAD_SRGB_FORMATS (0: no sRGB form),
+  std::uint32_t srgbCompressed;  // with both
   Swizzle swizzle;
 };
 
+// sRGB greyscale has no compressed form here: drivers may store the generic
+// compressed sRGB luminance formats as linear luminance (Mesa does), which
+// would lose what the flag asks for.
 constexpr FormatRow compatibilityTable[] = {
-    {GL_ALPHA, 1, GL_ALPHA, GL_ALPHA, GL_ALPHA4, GL_COMPRESSED_ALPHA_ARB,
+    {GL_ALPHA, 1, GL_ALPHA, GL_ALPHA, GL_ALPHA4, GL_COMPRESSED_ALPHA_ARB, 0, 0,
      Swizzle::identity},
     {GL_LUMINANCE, 1, GL_LUMINANCE, GL_LUMINANCE, GL_LUMINANCE4,
-     GL_COMPRESSED_LUMINANCE_ARB, Swizzle::identity},
+     GL_COMPRESSED_LUMINANCE_ARB, GL_SLUMINANCE8, GL_SLUMINANCE8,
+     Swizzle::identity},
     {GL_LUMINANCE_ALPHA, 2, GL_LUMINANCE_ALPHA, GL_LUMINANCE_ALPHA,
      GL_LUMINANCE4_ALPHA4, GL_COMPRESSED_LUMINANCE_ALPHA_ARB,
-     Swizzle::identity},
-    {GL_RGB, 3, GL_RGB, GL_RGB, GL_RGB4, GL_COMPRESSED_RGB_ARB,
-     Swizzle::identity},
-    {GL_BGR, 3, GL_BGR, GL_RGB, GL_RGB4, GL_COMPRESSED_RGB_ARB,
-     Swizzle::identity},
+     GL_SLUMINANCE8_ALPHA8, GL_SLUMINANCE8_ALPHA8, Swizzle::identity},
+    {GL_RGB, 3, GL_RGB, GL_RGB, GL_RGB4, GL_COMPRESSED_RGB_ARB, GL_SRGB8,
+     GL_COMPRESSED_SRGB, Swizzle::identity},
+    {GL_BGR, 3, GL_BGR, GL_RGB, GL_RGB4, GL_COMPRESSED_RGB_ARB, GL_SRGB8,
+     GL_COMPRESSED_SRGB, Swizzle::identity},
     {GL_RGBA, 4, GL_RGBA, GL_RGBA, GL_RGBA4, GL_COMPRESSED_RGBA_ARB,
-     Swizzle::identity},
+     GL_SRGB8_ALPHA8, GL_COMPRESSED_SRGB_ALPHA, Swizzle::identity},
     {GL_BGRA, 4, GL_BGRA, GL_RGBA, GL_RGBA4, GL_COMPRESSED_RGBA_ARB,
-     Swizzle::identity},
+     GL_SRGB8_ALPHA8, GL_COMPRESSED_SRGB_ALPHA, Swizzle::identity},
 };
 
 // A core-like context has no luminance or alpha formats: greyscale goes into
 // the red (and green) channels, and the swizzle makes it read as the
-// record's format. Nor has it a one- or two-channel format of 4 bits, so
-// the 4-bit flag leaves greyscale at 8 bits.
+// record's format. Nor has it a one- or two-channel format of 4 bits or in
+// sRGB, so the 4-bit and sRGB flags leave greyscale linear at 8 bits.
 constexpr FormatRow coreTable[] = {
-    {GL_ALPHA, 1, GL_RED, GL_R8, GL_R8, GL_COMPRESSED_RED, Swizzle::alpha},
-    {GL_LUMINANCE, 1, GL_RED, GL_R8, GL_R8, GL_COMPRESSED_RED,
+    {GL_ALPHA, 1, GL_RED, GL_R8, GL_R8, GL_COMPRESSED_RED, 0, 0,
+     Swizzle::alpha},
+    {GL_LUMINANCE, 1, GL_RED, GL_R8, GL_R8, GL_COMPRESSED_RED, 0, 0,
      Swizzle::luminance},
-    {GL_LUMINANCE_ALPHA, 2, GL_RG, GL_RG8, GL_RG8, GL_COMPRESSED_RG,
+    {GL_LUMINANCE_ALPHA, 2, GL_RG, GL_RG8, GL_RG8, GL_COMPRESSED_RG, 0, 0,
      Swizzle::luminanceAlpha},
-    {GL_RGB, 3, GL_RGB, GL_RGB, GL_RGB4, GL_COMPRESSED_RGB, Swizzle::identity},
-    {GL_BGR, 3, GL_BGR, GL_RGB, GL_RGB4, GL_COMPRESSED_RGB, Swizzle::identity},
+    {GL_RGB, 3, GL_RGB, GL_RGB, GL_RGB4, GL_COMPRESSED_RGB, GL_SRGB8,
+     GL_COMPRESSED_SRGB, Swizzle::identity},
+    {GL_BGR, 3, GL_BGR, GL_RGB, GL_RGB4, GL_COMPRESSED_RGB, GL_SRGB8,
+     GL_COMPRESSED_SRGB, Swizzle::identity},
     {GL_RGBA, 4, GL_RGBA, GL_RGBA, GL_RGBA4, GL_COMPRESSED_RGBA,
-     Swizzle::identity},
+     GL_SRGB8_ALPHA8, GL_COMPRESSED_SRGB_ALPHA, Swizzle::identity},
     {GL_BGRA, 4, GL_BGRA, GL_RGBA, GL_RGBA4, GL_COMPRESSED_RGBA,
-     Swizzle::identity},
+     GL_SRGB8_ALPHA8, GL_COMPRESSED_SRGB_ALPHA, Swizzle::identity},
 };
 
 // The row of `format` in the table for `context`, or null.
@@ -88,12 +97,21 @@ bool describesItsPixels(const TargaImage& image, const FormatRow* row) {
 
 // Of a format's internal forms, the one the flags ask for: the compressed
 // one while compression is offered (it wins over 4 bits), then the 4-bit
-// one, else the plain one.
+// one, else the plain one; each in sRGB where asked for and there is one.
 std::uint32_t chooseInternalFormat(const FormatRow& row, LoadFlags flags) {
+  const bool srgb = (flags & LOAD_SRGB_FORMATS) && row.srgb;
   if ((flags & LOAD_COMPRESSED_FORMATS) && compressionSupported)
-    return row.compressed;
+    return srgb ? row.srgbCompressed : row.compressed;
+  if (srgb) return row.srgb;
   if (flags & LOAD_FOUR_BIT_FORMATS) return row.fourBit;
   return row.plain;
+}
+
+// True when a side exceeds the largest texture the implementation takes.
+bool tooLarge(const TargaImage& image) {
+  GLint largest = 0;
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
+  return image.width > largest || image.height > largest;
 }
 
 void uploadLevels(const ContextKind& context, const TargaImage& image,
@@ -101,7 +119,13 @@ void uploadLevels(const ContextKind& context, const TargaImage& image,
   const auto internalFormat =
       static_cast<GLint>(chooseInternalFormat(row, flags));
   const bool mipmaps = !(flags & LOAD_NO_MIPMAPS);
-  if (mipmaps && !context.coreLike) {
+  // glGenerateMipmap keeps the image's own size; a compatibility context
+  // takes it only when asked, and GLU's chain otherwise.
+  PFNGLGENERATEMIPMAPPROC generateMipmap = nullptr;
+  if (mipmaps && (context.coreLike || (flags & LOAD_EXACT_MIPMAPS)))
+    generateMipmap = reinterpret_cast<PFNGLGENERATEMIPMAPPROC>(
+        tgaload_detail::activeGlProcLookup()("glGenerateMipmap"));
+  if (mipmaps && !context.coreLike && !generateMipmap) {
     gluBuild2DMipmaps(GL_TEXTURE_2D, internalFormat, image.width, image.height,
                       row.transfer, GL_UNSIGNED_BYTE, image.pixels);
     return;
@@ -111,10 +135,16 @@ void uploadLevels(const ContextKind& context, const TargaImage& image,
   glTexImage2D(GL_TEXTURE_2D, 0, internalFormat, image.width, image.height, 0,
                row.transfer, GL_UNSIGNED_BYTE, image.pixels);
   tgaload_detail::applyCoreSwizzle(context, row.swizzle);
-  if (!mipmaps) return;
-  const auto generateMipmap = reinterpret_cast<PFNGLGENERATEMIPMAPPROC>(
-      tgaload_detail::activeGlProcLookup()("glGenerateMipmap"));
   if (generateMipmap) generateMipmap(GL_TEXTURE_2D);
+}
+
+// Uploads a loaded record; after a refused upload, reports it as a refused
+// load is reported (the line, the checkerboard) and returns false.
+bool uploadOrReport(const char* path, TargaImage& image, LoadFlags flags) {
+  const TargaStatus status = uploadTargaImage(image, flags);
+  if (status == TargaStatus::ok) return true;
+  reportLoadFailure(targaStatusMessage(status), path, nullptr, image);
+  return false;
 }
 
 }  // namespace
@@ -146,27 +176,30 @@ TargaStatus uploadTargaImage(const TargaImage& image, LoadFlags flags) {
   const ContextKind context = tgaload_detail::currentContextKind();
   const FormatRow* row = findRow(context, image.format);
   if (!describesItsPixels(image, row)) return TargaStatus::invalidImageRecord;
+  if (tooLarge(image)) return TargaStatus::imageTooLarge;
   const tgaload_detail::UnpackStateGuard unpackState(context);
   uploadLevels(context, image, *row, flags);
   return TargaStatus::ok;
 }
 
-int loadTargaTexture(const char* path, TargaImage& image, LoadFlags flags) {
-  if (!loadTargaImage(path, image, flags)) return 0;
-  if (!(flags & LOAD_NO_UPLOAD)) uploadTargaImage(image, flags);
+int loadTargaTexture(const char* path, TargaImage& image, LoadFlags flags,
+                     const TargaDecodeOptions& options) {
+  if (!loadTargaImage(path, image, flags, options)) return 0;
+  if (!(flags & LOAD_NO_UPLOAD) && !uploadOrReport(path, image, flags))
+    return 0;
   if (flags & LOAD_FREE_PIXELS) releaseTargaPixels(image);
   return 1;
 }
 
-std::uint32_t createTargaTexture(const char* path, LoadFlags flags) {
+std::uint32_t createTargaTexture(const char* path, LoadFlags flags,
+                                 const TargaDecodeOptions& options) {
   GLuint name = 0;
   glGenTextures(1, &name);
   glBindTexture(GL_TEXTURE_2D, name);
   TargaImage image{};
-  if (loadTargaImage(path, image, flags)) {
-    uploadTargaImage(image, flags);
+  if (loadTargaImage(path, image, flags, options) &&
+      uploadOrReport(path, image, flags))
     releaseTargaPixels(image);
-  }
   return name;
 }
 
