@@ -1,14 +1,16 @@
 /* The OpenGL layer's C interface from a C99 program, in a headless context
    (EGL on Mesa's surfaceless platform): textures made, loaded and uploaded
-   through it hold the file's pixels as OpenGL reads them back, a refused
-   record uploads nothing, a failed load leaves the checkerboard, and the
-   filters set are the texture's. Prints one line per failed check and exits
-   non-zero after any. */
+   through it hold the file's pixels as OpenGL reads them back, decode
+   options and the newer flags reach the C++ layer, refused records upload
+   nothing, a failed load leaves the checkerboard, and the filters set are
+   the texture's. Prints one line per failed check and exits non-zero after
+   any. */
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 #include <GL/gl.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 #include <tgaload/opengl_c.h>
 
@@ -50,12 +52,26 @@ static const uint8_t file_bytes[] = {
 static const uint8_t expected_rgb[] = {255, 0, 0,   0,   255, 0,
                                        0,   0, 255, 255, 255, 255};
 
-static int write_file(const char* path) {
+/* The same pixels colour-mapped: type 1, 8-bit indices into four 24-bit
+   entries (B,G,R), which a load refuses unless it expands colour maps. */
+static const uint8_t mapped_bytes[] = {
+    0, 1, 1,   0, 0,   4, 0,   24, 0, 0,   0,   0,
+    4, 0, 1,   0, 8,   0,                            /* header */
+    0, 0, 255, 0, 255, 0, 255, 0,  0, 255, 255, 255, /* the map */
+    0, 1, 2,   3};                                   /* indices */
+
+static int write_file(const char* path, const uint8_t* bytes, size_t size) {
   FILE* file = fopen(path, "wb");
   int written;
   if (!file) return 0;
-  written = fwrite(file_bytes, 1, sizeof file_bytes, file) == sizeof file_bytes;
+  written = fwrite(bytes, 1, size, file) == size;
   return fclose(file) == 0 && written;
+}
+
+static GLint level0_width(void) {
+  GLint width = 0;
+  glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+  return width;
 }
 
 static int level0_is_expected(void) {
@@ -67,8 +83,47 @@ static int level0_is_expected(void) {
   return memcmp(texels, expected_rgb, sizeof texels) == 0;
 }
 
+/* Mipmaps of a 3-pixel-wide record: GLU rescales level 0 to a power of two
+   in a compatibility context, TGALOAD_EXACT_MIPMAPS keeps it. */
+static void check_exact_mipmaps(void) {
+  static uint8_t pixels[] = {255, 0, 0, 0, 255, 0, 0, 0, 255};
+  tgaload_image image = {0};
+  image.width = 3;
+  image.height = 1;
+  image.bytes_per_pixel = 3;
+  image.format = TGALOAD_FORMAT_RGB;
+  image.size = sizeof pixels;
+  image.pixels = pixels;
+  check(tgaload_upload_image(&image, 0) == TGALOAD_OK && level0_width() == 4,
+        "GLU's mipmaps: level 0 rescaled");
+  check(tgaload_upload_image(&image, TGALOAD_EXACT_MIPMAPS) == TGALOAD_OK &&
+            level0_width() == 3,
+        "exact mipmaps: level 0 at its own size");
+}
+
+/* A record wider than the largest texture is refused before any upload. */
+static void check_too_large(void) {
+  tgaload_image image = {0};
+  GLint largest = 0;
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
+  image.width = largest + 1;
+  image.height = 1;
+  image.bytes_per_pixel = 3;
+  image.format = TGALOAD_FORMAT_RGB;
+  image.size = (size_t)image.width * 3;
+  image.pixels = calloc(image.size, 1);
+  check(image.pixels != NULL &&
+            tgaload_upload_image(&image, TGALOAD_NO_MIPMAPS) ==
+                TGALOAD_IMAGE_TOO_LARGE,
+        "upload: wider than the largest texture refused");
+  check(level0_width() == 4, "upload: the refused image left the texture");
+  free(image.pixels);
+}
+
 int main(void) {
   const char* path = "c_texture_test.tga";
+  const char* mapped_path = "c_texture_test_mapped.tga";
+  tgaload_options expand = {.expand_colour_maps = true};
   tgaload_image image = {0};
   GLuint texture = 0;
   GLint value = 0;
@@ -77,14 +132,15 @@ int main(void) {
     printf("no headless OpenGL context\n");
     return 1;
   }
-  if (!write_file(path)) {
-    printf("cannot write %s\n", path);
+  if (!write_file(path, file_bytes, sizeof file_bytes) ||
+      !write_file(mapped_path, mapped_bytes, sizeof mapped_bytes)) {
+    printf("cannot write the files\n");
     return 1;
   }
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
 
   /* A new texture, one level, its filters set. */
-  texture = tgaload_create_texture(path, TGALOAD_NO_MIPMAPS);
+  texture = tgaload_create_texture(path, TGALOAD_NO_MIPMAPS, NULL);
   check(texture != 0, "create: a texture name");
   glGetIntegerv(GL_TEXTURE_BINDING_2D, &value);
   check((GLuint)value == texture, "create: left bound");
@@ -111,16 +167,23 @@ int main(void) {
         "upload: a width beyond 16 bits refused");
   check(level0_is_expected(), "upload: the refused record left the texture");
   tgaload_release(&image);
+  check_too_large();
+  check_exact_mipmaps();
 
-  /* Loaded with the pixels kept, then a failed load. */
-  check(tgaload_load_texture(path, 0, &image) == 1, "load: returns 1");
+  /* A colour-mapped file, loaded with the pixels kept and its map expanded;
+     then a failed load. */
+  check(tgaload_load_texture(mapped_path, 0, &expand, &image) == 1,
+        "load: returns 1");
   check(image.pixels != NULL && image.size == sizeof expected_rgb &&
             memcmp(image.pixels, expected_rgb, image.size) == 0,
         "load: the pixels kept");
   check(level0_is_expected(), "load: level 0");
   tgaload_release(&image);
+  check(
+      tgaload_load_texture(mapped_path, TGALOAD_FREE_PIXELS, NULL, &image) == 0,
+      "failed load: a colour map without the option refused");
   check(tgaload_load_texture("c_texture_test_missing.tga", TGALOAD_FREE_PIXELS,
-                             &image) == 0,
+                             NULL, &image) == 0,
         "failed load: returns 0");
   check(image.pixels == NULL && image.width == 128 && image.height == 128,
         "failed load: the record describes the checkerboard");
@@ -129,6 +192,7 @@ int main(void) {
 
   check(glGetError() == GL_NO_ERROR, "no OpenGL error");
   remove(path);
+  remove(mapped_path);
   if (failures == 0) printf("C interface, OpenGL layer: every check passed\n");
   return failures == 0 ? 0 : 1;
 }

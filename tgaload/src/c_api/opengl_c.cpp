@@ -6,6 +6,7 @@
 #include "c_records.h"
 #include "tgaload/tgaload.h"
 
+using tgaload_detail::decodeOptionsOf;
 using tgaload_detail::storeTargaImage;
 using tgaload_detail::targaImageOf;
 
@@ -17,16 +18,18 @@ int tgaload_upload_image(const tgaload_image* image, uint32_t flags) {
 }
 
 int tgaload_load_texture(const char* path, uint32_t flags,
-                         tgaload_image* image) {
+                         const tgaload_options* options, tgaload_image* image) {
   TargaImage record{};
   targaImageOf(*image, record);
-  const int loaded = loadTargaTexture(path, record, flags);
+  const int loaded =
+      loadTargaTexture(path, record, flags, decodeOptionsOf(options));
   storeTargaImage(record, *image);
   return loaded;
 }
 
-uint32_t tgaload_create_texture(const char* path, uint32_t flags) {
-  return createTargaTexture(path, flags);
+uint32_t tgaload_create_texture(const char* path, uint32_t flags,
+                                const tgaload_options* options) {
+  return createTargaTexture(path, flags, decodeOptionsOf(options));
 }
 
 void tgaload_set_texture_parameters(int32_t min_filter, int32_t mag_filter,
