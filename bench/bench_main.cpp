@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "bench_images.h"
+#include "encode_bench.h"
 #include "gl_context.h"
 #include "load_bench.h"
 #include "load_summary.h"
@@ -70,9 +71,11 @@ int main(int argc, char** argv) {
   if (context) {
     registerLoadBenchmarks();
     registerUploadBenchmarks();
+    registerEncodeBenchmarks();
     SummaryReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     printLoadSummary(reporter);
+    printEncodeSummary(reporter);
     printBenchImages();
     printPeakMemory(argv[0]);
   }

@@ -2,6 +2,7 @@
 // run-length packets, the extension area and the footer, into a caller's
 // buffer or any other sink.
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -164,6 +165,80 @@ bool roomForRow(ByteSink& sink, std::size_t bound) {
          sink.makeRoom(sink, bound);
 }
 
+std::size_t rowBytesOf(const TargaImage& image) {
+  return static_cast<std::size_t>(image.width) *
+         static_cast<std::size_t>(image.bytesPerPixel);
+}
+
+// Raw rows, blue and red exchanged where the format asks. Bottom-first rows
+// go as many at a time as the sink has room for; rows from the top one at a
+// time, the record's last row first.
+TargaStatus putRawRows(ByteSink& sink, const TargaImage& image,
+                       const TargaWriteOptions& options,
+                       const WriteFormat& format, std::uint64_t& offset) {
+  const std::size_t rowBytes = rowBytesOf(image);
+  const std::int32_t exchangeBytes = format.exchange ? format.bytesPerPixel : 1;
+  for (std::int32_t row = 0; row < image.height;) {
+    if (!roomForRow(sink, rowBytes)) return sinkFailure(sink);
+    std::int32_t rows = 1;
+    std::int32_t from = image.height - 1 - row;
+    if (!options.topLeftOrigin) {
+      const auto room = static_cast<std::size_t>(sink.end - sink.at) / rowBytes;
+      rows = static_cast<std::int32_t>(std::min<std::size_t>(
+          room, static_cast<std::size_t>(image.height - row)));
+      from = row;
+    }
+    const std::size_t bytes = rowBytes * static_cast<std::size_t>(rows);
+    convertPixels(image.pixels + rowBytes * static_cast<std::size_t>(from),
+                  sink.at, bytes, exchangeBytes);
+    sink.at += bytes;
+    offset += bytes;
+    row += rows;
+  }
+  return TargaStatus::ok;
+}
+
+// Run-length rows. A row the sink has no room for whole is packed aside
+// first, then put in as far as there is room.
+TargaStatus putPackedRows(ByteSink& sink, const TargaImage& image,
+                          const TargaWriteOptions& options,
+                          const WriteFormat& format, std::uint64_t& offset) {
+  const std::size_t rowBytes = rowBytesOf(image);
+  const std::size_t bound = rowBound(image, options);
+  std::uint8_t* scratch = nullptr;
+  TargaStatus status = TargaStatus::ok;
+  for (std::int32_t row = 0; row < image.height; ++row) {
+    const std::int32_t from =
+        options.topLeftOrigin ? image.height - 1 - row : row;
+    const bool direct = roomForRow(sink, bound);
+    if (!direct && sink.failed) {
+      status = sinkFailure(sink);
+      break;
+    }
+    if (!direct && !scratch) {
+      scratch = static_cast<std::uint8_t*>(std::malloc(bound));
+      if (!scratch) {
+        status = TargaStatus::outOfMemory;
+        break;
+      }
+    }
+    std::uint8_t* out = direct ? sink.at : scratch;
+    std::uint8_t* end =
+        packRow(image.pixels + rowBytes * static_cast<std::size_t>(from),
+                image.width, format.bytesPerPixel, format.exchange, out);
+    const auto length = static_cast<std::size_t>(end - out);
+    offset += length;
+    if (direct) {
+      sink.at = end;
+    } else if (!put(sink, scratch, length)) {
+      status = sinkFailure(sink);
+      break;
+    }
+  }
+  std::free(scratch);
+  return status;
+}
+
 }  // namespace
 
 TargaStatus checkWritable(const TargaImage& image,
@@ -185,10 +260,8 @@ TargaStatus checkWritable(const TargaImage& image,
 
 std::size_t rowBound(const TargaImage& image,
                      const TargaWriteOptions& options) {
-  const auto rowBytes = static_cast<std::size_t>(image.width) *
-                        static_cast<std::size_t>(image.bytesPerPixel);
   return options.runLength ? packedRowBound(image.width, image.bytesPerPixel)
-                           : rowBytes;
+                           : rowBytesOf(image);
 }
 
 TargaStatus encodeTarga(const TargaImage& image,
@@ -198,48 +271,9 @@ TargaStatus encodeTarga(const TargaImage& image,
   std::uint64_t offset =
       headerBytes + textLength(options.imageId, maxImageIdBytes);
 
-  const auto rowBytes = static_cast<std::size_t>(image.width) *
-                        static_cast<std::size_t>(format.bytesPerPixel);
-  const std::size_t bound = rowBound(image, options);
-  std::uint8_t* scratch = nullptr;  // for rows a full sink cannot take whole
-  TargaStatus status = TargaStatus::ok;
-  for (std::int32_t row = 0; row < image.height && status == TargaStatus::ok;
-       ++row) {
-    const std::int32_t from =
-        options.topLeftOrigin ? image.height - 1 - row : row;
-    const std::uint8_t* pixels = image.pixels + rowBytes * from;
-    std::uint8_t* out = nullptr;
-    const bool direct = roomForRow(sink, bound);
-    if (!direct) {
-      if (sink.failed || !options.runLength) {
-        status = sinkFailure(sink);
-        break;
-      }
-      if (!scratch) scratch = static_cast<std::uint8_t*>(std::malloc(bound));
-      if (!scratch) {
-        status = TargaStatus::outOfMemory;
-        break;
-      }
-      out = scratch;
-    } else {
-      out = sink.at;
-    }
-    std::uint8_t* end = out + rowBytes;
-    if (!options.runLength) {
-      convertPixels(pixels, out, rowBytes,
-                    format.exchange ? format.bytesPerPixel : 1);
-    } else {
-      end = packRow(pixels, image.width, format.bytesPerPixel, format.exchange,
-                    out);
-    }
-    const auto length = static_cast<std::size_t>(end - out);
-    offset += length;
-    if (direct)
-      sink.at = end;
-    else if (!put(sink, scratch, length))
-      status = sinkFailure(sink);
-  }
-  std::free(scratch);
+  const TargaStatus status =
+      options.runLength ? putPackedRows(sink, image, options, format, offset)
+                        : putRawRows(sink, image, options, format, offset);
   if (status != TargaStatus::ok) return status;
   if (options.extensionArea && !putTrailer(sink, options, format, offset))
     return sinkFailure(sink);
