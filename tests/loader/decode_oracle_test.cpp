@@ -61,19 +61,6 @@ int decodedChannels(const FileKind& kind) {
   return kind.pixelDepth == 32 ? 4 : 3;
 }
 
-const char* pillowMode(int channels) {
-  switch (channels) {
-    case 1:
-      return "L";
-    case 2:
-      return "LA";
-    case 3:
-      return "RGB";
-    default:
-      return "RGBA";
-  }
-}
-
 // The outcome a decode of a file of `kind` must have.
 TargaStatus expectedStatus(const FileKind& kind,
                            const TargaDecodeOptions& options, LoadFlags flags) {

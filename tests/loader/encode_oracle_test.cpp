@@ -34,19 +34,6 @@ Bytes seenPixels(const WrittenFormat& format, const Bytes& pixels, int width,
   return seen;
 }
 
-const char* pillowMode(int bytesPerPixel) {
-  switch (bytesPerPixel) {
-    case 1:
-      return "L";
-    case 2:
-      return "LA";
-    case 3:
-      return "RGB";
-    default:
-      return "RGBA";
-  }
-}
-
 // ImageMagick's decode as a PAM file, its header checked and dropped: the
 // pixels, top row first, or nothing. ImageMagick 6 keeps a bottom-left
 // file's rows in file order and reports the orientation; -auto-orient puts
@@ -87,18 +74,6 @@ Bytes decodeWithStbImage(const Bytes& file, int width, int height,
     seen.assign(decoded, decoded + static_cast<std::size_t>(w) * h * n);
   stbi_image_free(decoded);
   return seen;
-}
-
-std::vector<TargaWriteOptions> everyLayout() {
-  std::vector<TargaWriteOptions> layouts;
-  for (int choice = 0; choice < 8; ++choice) {
-    TargaWriteOptions options;
-    options.runLength = (choice & 1) != 0;
-    options.topLeftOrigin = (choice & 2) != 0;
-    options.extensionArea = (choice & 4) != 0;
-    layouts.push_back(options);
-  }
-  return layouts;
 }
 
 TEST(EncodeOracle, PillowImageMagickAndStbImageReadWhatIsWritten) {

@@ -62,18 +62,6 @@ std::size_t endOfPackets(const Bytes& file, std::size_t at, int width,
 constexpr Shape shapes[] = {{1, 1},   {1, 7},   {300, 1}, {13, 7},
                             {300, 5}, {129, 3}, {2, 2}};
 
-std::vector<TargaWriteOptions> everyLayout() {
-  std::vector<TargaWriteOptions> layouts;
-  for (int choice = 0; choice < 8; ++choice) {
-    TargaWriteOptions options;
-    options.runLength = (choice & 1) != 0;
-    options.topLeftOrigin = (choice & 2) != 0;
-    options.extensionArea = (choice & 4) != 0;
-    layouts.push_back(options);
-  }
-  return layouts;
-}
-
 TEST(Encode, EveryFormatAndLayoutDecodesBackToTheSameRecord) {
   for (const WrittenFormat& format : roundTripFormats()) {
     for (const Shape shape : shapes) {

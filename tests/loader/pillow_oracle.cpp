@@ -43,6 +43,19 @@ std::string scriptPath(const char* name, const char* script) {
 
 }  // namespace
 
+const char* pillowMode(int channels) {
+  switch (channels) {
+    case 1:
+      return "L";
+    case 2:
+      return "LA";
+    case 3:
+      return "RGB";
+    default:
+      return "RGBA";
+  }
+}
+
 bool pillowAvailable() {
   return runCommand(std::string(python) + " -c 'import PIL.TgaImagePlugin'");
 }

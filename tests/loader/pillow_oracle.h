@@ -21,6 +21,9 @@ std::string writeTgaWithPillow(const Bytes& rgba, int width, int height,
                                const char* mode, bool runLength, bool topFirst,
                                const std::string& name);
 
+// Pillow's mode for pixels of `channels` bytes: "L", "LA", "RGB", "RGBA".
+const char* pillowMode(int channels);
+
 // Pillow's decode of the TGA file at `path` as `mode` ("RGB", "RGBA", "L" or
 // "LA"; a colour-mapped image is converted to it, any other mode is a
 // failure): the picture as it is meant to be seen, top row first, every row

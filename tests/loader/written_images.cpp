@@ -70,6 +70,18 @@ Bytes encodeToBytes(const TargaImage& image, const TargaWriteOptions& options) {
   return buffer;
 }
 
+std::vector<TargaWriteOptions> everyLayout() {
+  std::vector<TargaWriteOptions> layouts;
+  for (int choice = 0; choice < 8; ++choice) {
+    TargaWriteOptions options;
+    options.runLength = (choice & 1) != 0;
+    options.topLeftOrigin = (choice & 2) != 0;
+    options.extensionArea = (choice & 4) != 0;
+    layouts.push_back(options);
+  }
+  return layouts;
+}
+
 std::string describe(const TargaWriteOptions& options) {
   std::string text = options.runLength ? "run-length" : "raw";
   if (options.topLeftOrigin) text += ", top-left origin";

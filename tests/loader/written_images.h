@@ -44,6 +44,10 @@ TargaImage recordOf(const WrittenFormat& format, int width, int height,
 // (and gives nothing) on anything but ok or a length beyond the bound.
 Bytes encodeToBytes(const TargaImage& image, const TargaWriteOptions& options);
 
+// The eight layouts: raw or run-length, either origin, with or without the
+// extension area.
+std::vector<TargaWriteOptions> everyLayout();
+
 // The options in words, for traces.
 std::string describe(const TargaWriteOptions& options);
 
