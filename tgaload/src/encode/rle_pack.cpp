@@ -18,10 +18,6 @@ namespace {
 constexpr std::int32_t packetPixels = 128;
 constexpr std::uint8_t runBit = 0x80;
 
-// Raw packets shorter than this are exchanged here rather than by the
-// vector exchange, whose call costs more than a few pixels.
-constexpr std::int32_t shortPacket = 16;
-
 template <int Bytes>
 std::uint32_t pixelAt(const std::uint8_t* row, std::int32_t index) {
   const std::uint8_t* p = row + static_cast<std::ptrdiff_t>(index) * Bytes;
@@ -65,12 +61,7 @@ std::uint8_t* putRaw(const std::uint8_t* row, std::int32_t from,
         row + static_cast<std::ptrdiff_t>(from) * Bytes;
     const auto bytes = static_cast<std::size_t>(count) * Bytes;
     if constexpr (Exchange) {
-      if (count < shortPacket) {
-        for (std::int32_t i = 0; i < count; ++i)
-          putPixel<Bytes, true>(pixels + i * Bytes, out + i * Bytes);
-      } else {
-        convertPixels(pixels, out, bytes, Bytes);
-      }
+      convertPixels(pixels, out, bytes, Bytes);
     } else {
       std::memcpy(out, pixels, bytes);
     }
