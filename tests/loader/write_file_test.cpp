@@ -153,6 +153,36 @@ TEST(WriteFile, NewFilesGetTheUmasksBitsAndReplacedFilesKeepTheirOwn) {
   EXPECT_EQ(readFile(kept), encodeToBytes(owned.image, {}));
 }
 
+TEST(WriteFile, AReplacedFileKeepsItsOwnerWhereTheProcessMayGiveIt) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root may give a file away";
+  const std::string folder = freshFolder("owner");
+  const std::string path = folder + "/owned.tga";
+  ASSERT_FALSE(writeFixture("owner/owned.tga", Bytes{1, 2, 3}).empty());
+  ASSERT_EQ(chown(path.c_str(), 65534, 65534), 0);
+  const OwnedImage owned = ownedImage(5, 3, 10);
+  ASSERT_EQ(writeTargaFile(path.c_str(), owned.image), TargaStatus::ok);
+  struct stat status {};
+  ASSERT_EQ(stat(path.c_str(), &status), 0);
+  EXPECT_EQ(status.st_uid, 65534u);
+  EXPECT_EQ(status.st_gid, 65534u);
+  EXPECT_EQ(readFile(path), encodeToBytes(owned.image, {}));
+}
+
+TEST(WriteFile, ASymbolicLinkAtThePathIsReplacedAndItsTargetLeftAlone) {
+  const std::string folder = freshFolder("link");
+  const std::string target = folder + "/target.tga";
+  const std::string link = folder + "/link.tga";
+  ASSERT_FALSE(writeFixture("link/target.tga", Bytes{1, 2, 3}).empty());
+  ASSERT_EQ(symlink("target.tga", link.c_str()), 0);
+  const OwnedImage owned = ownedImage(5, 3, 11);
+  ASSERT_EQ(writeTargaFile(link.c_str(), owned.image), TargaStatus::ok);
+  struct stat status {};
+  ASSERT_EQ(lstat(link.c_str(), &status), 0);
+  EXPECT_TRUE(S_ISREG(status.st_mode));
+  EXPECT_EQ(readFile(link), encodeToBytes(owned.image, {}));
+  EXPECT_EQ(readFile(target), (Bytes{1, 2, 3}));
+}
+
 // A failure to provoke: `prepare` makes the folder's state, `write` calls
 // writeTargaFile in a child and returns its exit status.
 struct FailureCase {
