@@ -68,9 +68,15 @@ if(TGALOAD_BUILD_TESTS OR TGALOAD_BUILD_BENCH)
   endif()
 endif()
 
+# Without the OpenGL layer, the missing layer is what to name, not EGL.
+set(tgaload_egl_found "")
+if(TGALOAD_OPENGL)
+  set(tgaload_egl_found OpenGL_EGL_FOUND "EGL (libegl-dev)")
+endif()
+
 tgaload_part(TGALOAD_BUILD_TESTS "Tests"
   TGALOAD_OPENGL "the OpenGL layer (TGALOAD_OPENGL)"
-  OpenGL_EGL_FOUND "EGL (libegl-dev)"
+  ${tgaload_egl_found}
   GTest_FOUND "GoogleTest (libgtest-dev)"
   CMAKE_C_COMPILER "a C compiler (gcc)"
   tgaload_stb_found "stb_image (libstb-dev)")
@@ -79,7 +85,7 @@ tgaload_part(TGALOAD_BUILD_DEMO "Demo"
   GLUT_FOUND "GLUT (freeglut3-dev)")
 tgaload_part(TGALOAD_BUILD_BENCH "Benchmarks"
   TGALOAD_OPENGL "the OpenGL layer (TGALOAD_OPENGL)"
-  OpenGL_EGL_FOUND "EGL (libegl-dev)"
+  ${tgaload_egl_found}
   benchmark_FOUND "Google Benchmark (libbenchmark-dev)"
   tgaload_stb_found "stb_image (libstb-dev)")
 # The fuzzer shares the tests' headless context and malformed-file table.
