@@ -359,9 +359,10 @@ TGALOAD_API void storeRlePixel(TargaImage& image, const std::uint8_t* pixel,
 // luminance and alpha 8 bits, luminance-alpha 16 (grey byte, then alpha).
 // The descriptor gives 8 alpha bits to 32-bit pixels and 16-bit grey, and
 // bit 5 (rows from the top) under topLeftOrigin. Run-length packets never
-// cross a row; a run of equal pixels is a run packet where that is shorter
-// than leaving it in a raw one. The bytes depend on the record and options
-// alone: no time stamp, nothing of the machine.
+// cross a row; a run of equal pixels is a run packet unless keeping it in
+// the raw packet before it costs no more (a pair of 1-byte pixels), and no
+// row takes more than its pixels in raw packets of 128. The bytes depend on
+// the record and options alone: no time stamp, nothing of the machine.
 //
 // They do not: write colour maps, 15/16-bit pixels, right-to-left rows,
 // postage stamps or developer areas; change the record; or follow a
@@ -398,7 +399,8 @@ TGALOAD_API std::size_t encodeTargaBound(const TargaImage& image,
 // must not overlap `pixels`, and sets `written` to its length: ok, or
 // invalidImageRecord, or bufferTooSmall (0 written; raw data is refused
 // before any byte is stored, run-length data may have used the buffer).
-// A buffer of encodeTargaBound bytes never is too small.
+// A buffer of encodeTargaBound bytes is never too small, nor is one of
+// exactly the encoded length.
 TGALOAD_API TargaStatus
 encodeTargaMemory(const TargaImage& image, void* buffer, std::size_t capacity,
                   std::size_t& written, const TargaWriteOptions& options = {});
@@ -410,7 +412,8 @@ encodeTargaMemory(const TargaImage& image, void* buffer, std::size_t capacity,
 // taken up again; it is flushed to disk (fsync), renamed over `path`, and
 // the folder is flushed. A replaced file's permission bits (rwx for user,
 // group and others) and, where allowed, its owner carry over; a new file
-// gets 0666 less the umask. A process killed at any moment leaves `path`
+// gets 0666 less the umask. A read-only file in a writable folder is
+// replaced, as rename allows. A process killed at any moment leaves `path`
 // old or new and whole (a temporary file may be left beside it).
 //
 // ok, invalidImageRecord, outOfMemory (for its 1 MiB write buffer), or
