@@ -124,6 +124,15 @@ void loadImage(LoadFlags flags, const TargaImage& decoded) {
   }
 }
 
+// True when a side of the image is beyond what the context takes as a
+// texture: an upload refuses it, though the decode succeeds.
+bool tooLargeForATexture(const TargaImage& decoded) {
+  GLint largest = 0;
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
+  return decoded.pixels != nullptr &&
+         (decoded.width > largest || decoded.height > largest);
+}
+
 void loadTexture(LoadFlags flags, const TargaImage& decoded) {
   TargaImage image{};
   image.format = GL_RGB;
@@ -137,6 +146,8 @@ void loadTexture(LoadFlags flags, const TargaImage& decoded) {
                                            : sameDescription(image, decoded)),
         "a load gives the image decodeTargaMemory gives");
     releaseTargaPixels(image);
+  } else if (!(flags & LOAD_NO_UPLOAD) && tooLargeForATexture(decoded)) {
+    requireCheckerboard(image);
   } else {
     requireRefusedLikeDecode(image, decoded);
   }
