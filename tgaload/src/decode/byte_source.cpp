@@ -2,14 +2,11 @@
 
 #include "byte_source.h"
 
-#include <fcntl.h>
-#include <pthread.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+
+#include "platform_io.h"
 
 namespace tgaload_detail {
 
@@ -26,28 +23,10 @@ std::size_t readStream(std::FILE* file, void* out, std::size_t count) {
   return got;
 }
 
-namespace {
-
-std::size_t readDescriptor(int descriptor, void* out, std::size_t count) {
-  auto* bytes = static_cast<std::uint8_t*>(out);
-  std::size_t got = 0;
-  while (got < count) {
-    const ssize_t n = ::read(descriptor, bytes + got, count - got);
-    if (n > 0) {
-      got += static_cast<std::size_t>(n);
-    } else if (n == 0 || errno != EINTR) {
-      break;
-    }
-  }
-  return got;
-}
-
-}  // namespace
-
 std::size_t readBytes(ByteSource& source, void* out, std::size_t count) {
   if (source.file) return readStream(source.file, out, count);
   if (source.descriptor >= 0) {
-    const std::size_t got = readDescriptor(source.descriptor, out, count);
+    const std::size_t got = readFromFile(source.descriptor, out, count);
     source.at += got;
     return got;
   }
@@ -65,11 +44,12 @@ void skipBytes(ByteSource& source, std::uint64_t count) {
     return;
   }
   // Seeking past the end is allowed; the reads that follow find nothing.
-  if (source.file &&
+  // A stream is asked first whether it can seek: a failed fseek may drop
+  // what the stream has buffered (Windows' C runtime does).
+  if (source.file && canSeek(source) &&
       std::fseek(source.file, static_cast<long>(count), SEEK_CUR) == 0)
     return;
-  if (source.descriptor >= 0 &&
-      ::lseek(source.descriptor, static_cast<off_t>(count), SEEK_CUR) >= 0) {
+  if (source.descriptor >= 0 && seekForward(source.descriptor, count)) {
     source.at += static_cast<std::size_t>(count);
     return;
   }
@@ -82,27 +62,11 @@ void skipBytes(ByteSource& source, std::uint64_t count) {
   }
 }
 
-namespace {
-
-// The size of the regular file open on `descriptor` when it reports one,
-// else -1; `isDirectory` tells whether it is a directory.
-std::int64_t regularFileSize(int descriptor, bool& isDirectory) {
-  struct stat status {};
-  isDirectory = false;
-  if (fstat(descriptor, &status) != 0) return -1;
-  isDirectory = S_ISDIR(status.st_mode);
-  return S_ISREG(status.st_mode) && status.st_size > 0 ? status.st_size : -1;
-}
-
-}  // namespace
-
 std::int64_t knownBytesLeft(const ByteSource& source) {
   if (inMemory(source))
     return static_cast<std::int64_t>(source.size - source.at);
-  bool isDirectory = false;
   const std::int64_t size =
-      source.file ? regularFileSize(fileno(source.file), isDirectory)
-                  : source.fileSize;
+      source.file ? regularFileSize(fileno(source.file)) : source.fileSize;
   if (size < 0) return -1;
   // A descriptor counts what it has read (skips by seeking included); a
   // stream knows its position.
@@ -117,33 +81,19 @@ bool canSeek(const ByteSource& source) {
   if (source.file) return std::ftell(source.file) >= 0;
   if (source.descriptor < 0) return true;
   // A regular file that reports a size seeks; otherwise ask.
-  return source.fileSize >= 0 || ::lseek(source.descriptor, 0, SEEK_CUR) >= 0;
+  return source.fileSize >= 0 || hasPosition(source.descriptor);
 }
 
 bool openFileSource(const char* path, ByteSource& source) {
-  int descriptor = -1;
-  do {
-    descriptor = ::open(path, O_RDONLY | O_CLOEXEC);
-  } while (descriptor < 0 && errno == EINTR);
+  std::int64_t size = -1;
+  const int descriptor = openFileForReading(path, size);
   if (descriptor < 0) return false;
-  bool isDirectory = false;
-  source = {nullptr, descriptor, nullptr,
-            0,       0,          regularFileSize(descriptor, isDirectory)};
-  // A directory opens, but holds no file to read.
-  if (isDirectory) {
-    closeFileSource(source);
-    return false;
-  }
+  source = {nullptr, descriptor, nullptr, 0, 0, size};
   return true;
 }
 
 void closeFileSource(ByteSource& source) {
-  // close is a cancellation point; acted on inside an owner's destructor it
-  // would end the process.
-  int state = 0;
-  pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, &state);
-  ::close(source.descriptor);
-  pthread_setcancelstate(state, &state);
+  closeFile(source.descriptor);
   source.descriptor = -1;
 }
 

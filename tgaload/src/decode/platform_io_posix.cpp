@@ -1,0 +1,73 @@
+// The platform's part of reading, on POSIX systems.
+
+#include <fcntl.h>
+#include <pthread.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform_io.h"
+
+namespace tgaload_detail {
+namespace {
+
+std::int64_t sizeOfRegular(const struct stat& status) {
+  return S_ISREG(status.st_mode) && status.st_size > 0 ? status.st_size : -1;
+}
+
+}  // namespace
+
+int openFileForReading(const char* path, std::int64_t& size) {
+  int descriptor = -1;
+  do {
+    descriptor = ::open(path, O_RDONLY | O_CLOEXEC);
+  } while (descriptor < 0 && errno == EINTR);
+  if (descriptor < 0) return -1;
+  // One fstat for both questions. A directory opens, but holds no file to
+  // read.
+  struct stat status {};
+  if (fstat(descriptor, &status) != 0 || S_ISDIR(status.st_mode)) {
+    closeFile(descriptor);
+    return -1;
+  }
+  size = sizeOfRegular(status);
+  return descriptor;
+}
+
+std::size_t readFromFile(int descriptor, void* out, std::size_t count) {
+  auto* bytes = static_cast<std::uint8_t*>(out);
+  std::size_t got = 0;
+  while (got < count) {
+    const ssize_t n = ::read(descriptor, bytes + got, count - got);
+    if (n > 0) {
+      got += static_cast<std::size_t>(n);
+    } else if (n == 0 || errno != EINTR) {
+      break;
+    }
+  }
+  return got;
+}
+
+bool seekForward(int descriptor, std::uint64_t count) {
+  return ::lseek(descriptor, static_cast<off_t>(count), SEEK_CUR) >= 0;
+}
+
+bool hasPosition(int descriptor) {
+  return ::lseek(descriptor, 0, SEEK_CUR) >= 0;
+}
+
+std::int64_t regularFileSize(int descriptor) {
+  struct stat status {};
+  return fstat(descriptor, &status) == 0 ? sizeOfRegular(status) : -1;
+}
+
+void closeFile(int descriptor) {
+  // close is a cancellation point.
+  int state = 0;
+  pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, &state);
+  ::close(descriptor);
+  pthread_setcancelstate(state, &state);
+}
+
+}  // namespace tgaload_detail

@@ -1,0 +1,104 @@
+// The platform's part of reading, on Windows. Names are
+// UTF-8, turned into UTF-16 for the wide API, so that any name opens; files
+// are read with ReadFile, which measured faster than the C runtime's _read
+// (bench/README.md). The descriptor is the C runtime's, made from the
+// handle, so that streams (whose fileno the core asks after) and files the
+// core opened share every call here.
+
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "platform_io.h"
+
+namespace tgaload_detail {
+namespace {
+
+HANDLE handleOf(int descriptor) {
+  return reinterpret_cast<HANDLE>(_get_osfhandle(descriptor));
+}
+
+// A file on a disk: the only kind with a position and a size.
+bool onDisk(HANDLE handle) {
+  return handle != INVALID_HANDLE_VALUE &&
+         GetFileType(handle) == FILE_TYPE_DISK;
+}
+
+HANDLE openHandle(const char* path) {
+  // Shared with writers and with deleting, as POSIX files are.
+  constexpr DWORD sharing =
+      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+  // A name that is not UTF-8 is taken in the system's code page, as the C
+  // runtime's fopen takes every name.
+  const int length =
+      MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path, -1, nullptr, 0);
+  if (length <= 0)
+    return CreateFileA(path, GENERIC_READ, sharing, nullptr, OPEN_EXISTING,
+                       FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+  auto* wide = static_cast<wchar_t*>(
+      std::malloc(static_cast<std::size_t>(length) * sizeof(wchar_t)));
+  if (!wide) return INVALID_HANDLE_VALUE;
+  MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path, -1, wide, length);
+  // The handle is not inheritable: the default security attributes.
+  HANDLE handle =
+      CreateFileW(wide, GENERIC_READ, sharing, nullptr, OPEN_EXISTING,
+                  FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+  std::free(wide);
+  return handle;
+}
+
+}  // namespace
+
+int openFileForReading(const char* path, std::int64_t& size) {
+  // A directory does not open without FILE_FLAG_BACKUP_SEMANTICS.
+  HANDLE handle = openHandle(path);
+  if (handle == INVALID_HANDLE_VALUE) return -1;
+  const int descriptor = _open_osfhandle(
+      reinterpret_cast<std::intptr_t>(handle), _O_RDONLY | _O_BINARY);
+  if (descriptor < 0) {
+    CloseHandle(handle);
+    return -1;
+  }
+  size = regularFileSize(descriptor);
+  return descriptor;
+}
+
+std::size_t readFromFile(int descriptor, void* out, std::size_t count) {
+  HANDLE handle = handleOf(descriptor);
+  auto* bytes = static_cast<std::uint8_t*>(out);
+  std::size_t got = 0;
+  while (got < count) {
+    // ReadFile takes a 32-bit count.
+    const auto wanted =
+        static_cast<DWORD>(std::min<std::size_t>(count - got, 1u << 30));
+    DWORD n = 0;
+    if (!ReadFile(handle, bytes + got, wanted, &n, nullptr) || n == 0) break;
+    got += n;
+  }
+  return got;
+}
+
+bool seekForward(int descriptor, std::uint64_t count) {
+  HANDLE handle = handleOf(descriptor);
+  LARGE_INTEGER distance{};
+  distance.QuadPart = static_cast<LONGLONG>(count);
+  return onDisk(handle) &&
+         SetFilePointerEx(handle, distance, nullptr, FILE_CURRENT);
+}
+
+bool hasPosition(int descriptor) { return onDisk(handleOf(descriptor)); }
+
+std::int64_t regularFileSize(int descriptor) {
+  HANDLE handle = handleOf(descriptor);
+  LARGE_INTEGER size{};
+  if (!onDisk(handle) || !GetFileSizeEx(handle, &size) || size.QuadPart <= 0)
+    return -1;
+  return size.QuadPart;
+}
+
+void closeFile(int descriptor) { _close(descriptor); }
+
+}  // namespace tgaload_detail
