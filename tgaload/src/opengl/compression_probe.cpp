@@ -3,12 +3,13 @@
 // extensions.
 
 #include <GL/gl.h>
-#include <GL/glx.h>
+#include <GL/glext.h>
 
 #include <cstring>
 
 #include "gl_context_kind.h"
 #include "tgaload/tgaload.h"
+#include "window_system_lookup.h"
 
 // Shared by every thread that loads: atomics, so concurrent probes (each
 // with its own context) do not race. The flag only ever goes from true to
@@ -44,15 +45,12 @@ int parseVersion(const char* version) {
   return major * 10 + (*version - '0');
 }
 
-// The window system's own lookup, which answers with an address for any
-// name at all, offered or not.
-GlProc askWindowSystem(const char* name) {
-  return glXGetProcAddressARB(reinterpret_cast<const GLubyte*>(name));
-}
+using tgaload_detail::askWindowSystem;
 
-// Its answers are the same in every context, and each costs about as much
-// as the rest of the probe: those for the names every load asks after are
-// kept once given. Any thread may fill a slot; all write the same address.
+// Where the window system's answers are the same in every context (GLX),
+// and each costs about as much as the rest of the probe, those for the names
+// every load asks after are kept once given. Any thread may fill a slot; all
+// write the same address.
 struct KeptAnswer {
   const char* name;
   std::atomic<GlProc> address;
@@ -66,6 +64,8 @@ KeptAnswer keptAnswers[] = {
 };
 
 GlProc windowSystemLookup(const char* name) {
+  if (!tgaload_detail::windowSystemAnswersHoldEverywhere)
+    return askWindowSystem(name);
   for (KeptAnswer& kept : keptAnswers) {
     if (std::strcmp(name, kept.name) != 0) continue;
     GlProc address = kept.address.load(std::memory_order_relaxed);

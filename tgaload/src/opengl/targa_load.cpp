@@ -2,6 +2,7 @@
 // one-line report and the checkerboard that stands in for the image.
 
 #include <GL/gl.h>
+#include <GL/glext.h>
 
 #include <cstdint>
 

@@ -3,6 +3,7 @@
 // glGenerateMipmap in a core-like one), and the helpers around it.
 
 #include <GL/gl.h>
+#include <GL/glext.h>
 #include <GL/glu.h>
 
 #include <cstdint>
