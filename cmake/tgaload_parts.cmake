@@ -38,14 +38,18 @@ function(tgaload_part option name)
   endif()
 endfunction()
 
-if(TGALOAD_OPENGL AND (TGALOAD_BUILD_TESTS OR TGALOAD_BUILD_BENCH OR
-                        TGALOAD_BUILD_FUZZ))
+if(TGALOAD_OPENGL AND NOT WIN32 AND (TGALOAD_BUILD_TESTS OR
+   TGALOAD_BUILD_BENCH OR TGALOAD_BUILD_FUZZ))
   # The headless context. Asked for apart from the library's OpenGL, since a
   # lookup that names EGL, even as optional, fails without it.
   find_package(OpenGL QUIET COMPONENTS EGL)
 endif()
 if(TGALOAD_BUILD_TESTS)
-  find_package(GTest QUIET)
+  if(CMAKE_CROSSCOMPILING)
+    include(${CMAKE_CURRENT_LIST_DIR}/tgaload_googletest.cmake)
+  else()
+    find_package(GTest QUIET)
+  endif()
   # The C interface's tests are C programs.
   include(CheckLanguage)
   check_language(C)
@@ -60,26 +64,36 @@ if(TGALOAD_BUILD_BENCH)
   find_package(benchmark QUIET)
 endif()
 if(TGALOAD_BUILD_TESTS OR TGALOAD_BUILD_BENCH)
-  # stb_image is a test oracle and a benchmark peer.
-  find_path(TGALOAD_STB_INCLUDE_DIR stb_image.h PATH_SUFFIXES stb)
+  # stb_image is a test oracle and a benchmark peer. Its header is all the
+  # tests compile, so a cross build takes the build machine's.
+  find_path(TGALOAD_STB_INCLUDE_DIR stb_image.h PATH_SUFFIXES stb
+            CMAKE_FIND_ROOT_PATH_BOTH)
   find_library(TGALOAD_STB_LIBRARY stb)
   if(TGALOAD_STB_INCLUDE_DIR AND TGALOAD_STB_LIBRARY)
     set(tgaload_stb_found ON)
   endif()
 endif()
 
-# Without the OpenGL layer, the missing layer is what to name, not EGL.
+# Without the OpenGL layer, the missing layer is what to name, not EGL. The
+# tests' context comes from EGL, or from WGL on Windows, which is always
+# there. The tests compile stb_image themselves: only the benchmarks link
+# its library.
 set(tgaload_egl_found "")
-if(TGALOAD_OPENGL)
+if(TGALOAD_OPENGL AND NOT WIN32)
   set(tgaload_egl_found OpenGL_EGL_FOUND "EGL (libegl-dev)")
+endif()
+if(WIN32)
+  set(tgaload_test_stb_found ${TGALOAD_STB_INCLUDE_DIR})
+else()
+  set(tgaload_test_stb_found ${tgaload_stb_found})
 endif()
 
 tgaload_part(TGALOAD_BUILD_TESTS "Tests"
   TGALOAD_OPENGL "the OpenGL layer (TGALOAD_OPENGL)"
   ${tgaload_egl_found}
-  GTest_FOUND "GoogleTest (libgtest-dev)"
+  GTest_FOUND "GoogleTest (libgtest-dev, googletest)"
   CMAKE_C_COMPILER "a C compiler (gcc)"
-  tgaload_stb_found "stb_image (libstb-dev)")
+  tgaload_test_stb_found "stb_image (libstb-dev)")
 tgaload_part(TGALOAD_BUILD_DEMO "Demo"
   TGALOAD_OPENGL "the OpenGL layer (TGALOAD_OPENGL)"
   GLUT_FOUND "GLUT (freeglut3-dev)")

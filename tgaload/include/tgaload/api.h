@@ -5,7 +5,19 @@
 #ifndef TGALOAD_API_H
 #define TGALOAD_API_H
 
-#if defined(__GNUC__)
+/* On Windows it exports the API from tgaload.dll while the DLL is built
+   (TGALOAD_BUILDING) and imports it into the DLL's users; users of the
+   static library define TGALOAD_STATIC (its CMake target and pkg-config
+   file do). */
+#if defined(_WIN32)
+#if defined(TGALOAD_STATIC)
+#define TGALOAD_API
+#elif defined(TGALOAD_BUILDING)
+#define TGALOAD_API __declspec(dllexport)
+#else
+#define TGALOAD_API __declspec(dllimport)
+#endif
+#elif defined(__GNUC__)
 #define TGALOAD_API __attribute__((visibility("default")))
 #else
 #define TGALOAD_API

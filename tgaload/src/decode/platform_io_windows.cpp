@@ -1,6 +1,6 @@
-// The platform's part of reading, on Windows. Names are
-// UTF-8, turned into UTF-16 for the wide API, so that any name opens; files
-// are read with ReadFile, which measured faster than the C runtime's _read
+// The platform's part of reading, on Windows. Names are UTF-8, turned into
+// UTF-16 for the wide API, so that any name opens; files are read with
+// ReadFile, which measured faster than the C runtime's _read
 // (bench/README.md). The descriptor is the C runtime's, made from the
 // handle, so that streams (whose fileno the core asks after) and files the
 // core opened share every call here.
@@ -13,6 +13,7 @@
 #include <cstdlib>
 
 #include "platform_io.h"
+#include "wide_path.h"
 
 namespace tgaload_detail {
 namespace {
@@ -28,24 +29,13 @@ bool onDisk(HANDLE handle) {
 }
 
 HANDLE openHandle(const char* path) {
-  // Shared with writers and with deleting, as POSIX files are.
-  constexpr DWORD sharing =
-      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-  // A name that is not UTF-8 is taken in the system's code page, as the C
-  // runtime's fopen takes every name.
-  const int length =
-      MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path, -1, nullptr, 0);
-  if (length <= 0)
-    return CreateFileA(path, GENERIC_READ, sharing, nullptr, OPEN_EXISTING,
-                       FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-  auto* wide = static_cast<wchar_t*>(
-      std::malloc(static_cast<std::size_t>(length) * sizeof(wchar_t)));
+  wchar_t* wide = widenPath(path);
   if (!wide) return INVALID_HANDLE_VALUE;
-  MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path, -1, wide, length);
-  // The handle is not inheritable: the default security attributes.
-  HANDLE handle =
-      CreateFileW(wide, GENERIC_READ, sharing, nullptr, OPEN_EXISTING,
-                  FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+  // Shared with writers and with deleting, as POSIX files are. The handle is
+  // not inheritable: the default security attributes.
+  HANDLE handle = CreateFileW(
+      wide, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+      nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
   std::free(wide);
   return handle;
 }
