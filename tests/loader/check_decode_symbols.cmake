@@ -19,7 +19,10 @@ set(forbidden
     "^__(v)?printf_chk$"
     "^(stdout|stderr|_IO_2_1_stdout_|_IO_2_1_stderr_)$"
     "^_ZSt4(cout|cerr|clog)$"
-    "^_ZSt5(wcout|wcerr|wclog)$")
+    "^_ZSt5(wcout|wcerr|wclog)$"
+    # Windows' C runtime: its streams and MinGW-w64's printf.
+    "^(__iob_func|__acrt_iob_func)$"
+    "^__mingw_(v)?printf$")
 
 string(REPLACE "|" ";" objects "${OBJECTS}")
 set(found "")
@@ -37,6 +40,8 @@ foreach(object IN LISTS objects)
     # nm -P: "<name> <type> [<value> <size>]"; a name may carry a version.
     string(REGEX REPLACE " .*" "" name "${line}")
     string(REGEX REPLACE "@.*" "" name "${name}")
+    # A function a Windows DLL gives is named through its import slot.
+    string(REGEX REPLACE "^__imp_" "" name "${name}")
     foreach(pattern IN LISTS forbidden)
       if(name MATCHES "${pattern}")
         get_filename_component(file "${object}" NAME)

@@ -10,6 +10,7 @@
 // OpenGL 3.1 context (see core_test_main.cpp).
 
 #include <GL/gl.h>
+#include <GL/glext.h>
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
@@ -55,26 +56,26 @@ void expectDrawnAs(const Bytes& drawn, const Bytes& loaded, Reads reads,
   for (std::size_t t = 0; t < texels; ++t) {
     const std::uint8_t* in = &loaded[t * size];
     const std::uint8_t* out = &drawn[t * 4];
-    const auto near = [tolerance](int a, int b) {
+    const auto within = [tolerance](int a, int b) {
       return std::abs(a - b) <= tolerance;
     };
     bool right = true;
     switch (reads) {
       case Reads::rgb:
-        right = near(out[0], in[0]) && near(out[1], in[1]) &&
-                near(out[2], in[2]) && out[3] == 255;
+        right = within(out[0], in[0]) && within(out[1], in[1]) &&
+                within(out[2], in[2]) && out[3] == 255;
         break;
       case Reads::rgba:
-        right = near(out[0], in[0]) && near(out[1], in[1]) &&
-                near(out[2], in[2]) && near(out[3], in[3]);
+        right = within(out[0], in[0]) && within(out[1], in[1]) &&
+                within(out[2], in[2]) && within(out[3], in[3]);
         break;
       case Reads::luminance:
-        right = near(out[0], in[0]) && out[1] == out[0] && out[2] == out[0] &&
+        right = within(out[0], in[0]) && out[1] == out[0] && out[2] == out[0] &&
                 out[3] == 255;
         break;
       case Reads::alpha:
         right =
-            out[0] == 0 && out[1] == 0 && out[2] == 0 && near(out[3], in[0]);
+            out[0] == 0 && out[1] == 0 && out[2] == 0 && within(out[3], in[0]);
         break;
       case Reads::luminanceAlpha:
         right = near(out[0], in[0]) && out[1] == out[0] && out[2] == out[0] &&
@@ -173,8 +174,9 @@ void expectUploads(const std::vector<FormatCase>& cases) {
 
 TEST(CoreProfile, AnErrorMessageFailsTheTest) {
   // The tests below pass only when OpenGL stays silent, so make sure it is
-  // heard: glGetString(GL_EXTENSIONS) is refused in a core profile.
-  EXPECT_NONFATAL_FAILURE(glGetString(GL_EXTENSIONS), "GL_INVALID_ENUM");
+  // heard: fixed-function texturing is refused in a core profile. (Not
+  // glGetString(GL_EXTENSIONS): Windows' opengl32 may answer that itself.)
+  EXPECT_NONFATAL_FAILURE(glEnable(GL_TEXTURE_2D), "GL_INVALID_ENUM");
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_INVALID_ENUM));
 }
 

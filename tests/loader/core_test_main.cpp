@@ -18,9 +18,9 @@
 
 namespace {
 
-void GLAPIENTRY failOnError(GLenum /*source*/, GLenum type, GLuint /*id*/,
-                            GLenum /*severity*/, GLsizei /*length*/,
-                            const GLchar* message, const void* /*user*/) {
+void APIENTRY failOnError(GLenum /*source*/, GLenum type, GLuint /*id*/,
+                          GLenum /*severity*/, GLsizei /*length*/,
+                          const GLchar* message, const void* /*user*/) {
   if (type == GL_DEBUG_TYPE_ERROR) ADD_FAILURE() << "OpenGL error: " << message;
 }
 

@@ -11,7 +11,7 @@
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
-#include <stb/stb_image.h>
+#include <stb_image.h>
 
 #include <cstdint>
 #include <initializer_list>

@@ -6,13 +6,9 @@
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
-#include <pthread.h>
-#include <signal.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
+#include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "decode_fixtures.h"
@@ -296,7 +292,7 @@ TEST(DecodeRecord, AHeaderCutShortFillsTheFieldsItHolds) {
 TEST(DecodeRecord, AFileThatCannotBeOpenedLeavesTheRecordAlone) {
   // A directory opens, yet holds no file.
   const std::string directory = fixturePath("a-directory.tga");
-  ASSERT_EQ(mkdir(directory.c_str(), 0700), 0);
+  ASSERT_TRUE(std::filesystem::create_directory(directory));
   for (const std::string& path : {fixturePath("never-written.tga"),
                                   std::string(), directory, std::string("/")}) {
     SCOPED_TRACE("\"" + path + "\"");
@@ -310,6 +306,34 @@ TEST(DecodeRecord, AFileThatCannotBeOpenedLeavesTheRecordAlone) {
     DecodeResult untouched{
         TargaStatus::fileNotFound, markedRecord(), PixelsAfter::null, {}};
     EXPECT_EQ(differenceBetween(result, untouched), "");
+  }
+}
+
+TEST(DecodeRecord, AUtf8NameOfAnyLettersOpens) {
+  // Accented Latin letters (in Windows' Western code page), Greek and
+  // Japanese (in none of them), and a letter beyond 16 bits (a surrogate
+  // pair in UTF-16). The names are UTF-8, as the decoder takes them.
+  const char* const names[] = {
+      "caf\u00e9-cr\u00e8me.tga",
+      "\u0395\u03bb\u03bb\u03b7\u03bd\u03b9\u03ba\u03ac.tga",
+      "\u65e5\u672c\u8a9e\u306e\u753b\u50cf.tga",
+      "\U0001F5BC-picture.tga",
+  };
+  const Bytes bytes = tgaBytes(tgaImage(2, 2, 1, 24, {1, 2, 3, 4, 5, 6}));
+  const DecodeResult fromMemory = decodeFromMemory(bytes, 0, {});
+  ASSERT_EQ(fromMemory.status, TargaStatus::ok);
+  for (const char* name : names) {
+    SCOPED_TRACE(name);
+    const std::string path = writeFixture(name, bytes);
+    ASSERT_FALSE(path.empty());
+    // The file on disk bears the name itself, not its bytes taken in a
+    // code page.
+    bool listed = false;
+    for (const auto& entry : std::filesystem::directory_iterator(
+             std::filesystem::u8path(fixturePath(""))))
+      listed = listed || entry.path().filename().u8string() == name;
+    EXPECT_TRUE(listed);
+    EXPECT_EQ(differenceBetween(decodeFromFile(path, 0, {}), fromMemory), "");
   }
 }
 
@@ -350,57 +374,6 @@ TEST(DecodeRecord, MemoryAndFileGiveTheSameRecord) {
       EXPECT_EQ(fromMemory.pixelsAfter == PixelsAfter::handedOut,
                 fromMemory.status == TargaStatus::ok);
     }
-  }
-}
-
-// Decodes `bytes`, or their first `length` bytes, from a pipe that a thread
-// of its own fills: a file whose size is not known, so the buffer grows
-// with the data that arrives.
-DecodeResult decodeFromPipe(const Bytes& bytes, std::size_t length,
-                            LoadFlags flags,
-                            const TargaDecodeOptions& options) {
-  int ends[2];
-  if (pipe(ends) != 0) {
-    ADD_FAILURE() << "no pipe";
-    return {};
-  }
-  std::thread writer([&] {
-    // A decode that stops reading makes the write fail instead of ending the
-    // process.
-    sigset_t brokenPipe;
-    sigemptyset(&brokenPipe);
-    sigaddset(&brokenPipe, SIGPIPE);
-    pthread_sigmask(SIG_BLOCK, &brokenPipe, nullptr);
-    for (std::size_t at = 0; at < length;) {
-      const ssize_t wrote = write(ends[1], bytes.data() + at, length - at);
-      if (wrote <= 0) break;
-      at += static_cast<std::size_t>(wrote);
-    }
-    close(ends[1]);
-  });
-  DecodeResult result = decodeFromFile(
-      "/proc/self/fd/" + std::to_string(ends[0]), flags, options);
-  close(ends[0]);
-  writer.join();
-  return result;
-}
-
-TEST(DecodeRecord, APipeGivesWhatMemoryGives) {
-  // 300 x 200 pixels: more than the first step of a growing buffer, before
-  // and after expansion.
-  for (const DecodeFixture& f : decodeFixtures(300, 200)) {
-    SCOPED_TRACE(f.name);
-    const DecodeResult fromMemory =
-        decodeFromMemory(f.bytes, f.flags, f.options);
-    ASSERT_EQ(fromMemory.status, TargaStatus::ok);
-    EXPECT_EQ(differenceBetween(
-                  decodeFromPipe(f.bytes, f.bytes.size(), f.flags, f.options),
-                  fromMemory),
-              "");
-    const DecodeResult cut =
-        decodeFromPipe(f.bytes, f.bytes.size() - 1, f.flags, f.options);
-    EXPECT_EQ(cut.status, TargaStatus::pixelDataEndsEarly);
-    EXPECT_EQ(cut.pixelsAfter, PixelsAfter::null);
   }
 }
 

@@ -3,6 +3,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
 
 namespace {
 
@@ -10,18 +13,27 @@ std::string directory;
 
 void removeDirectory() {
   std::error_code ignored;
-  std::filesystem::remove_all(directory, ignored);
+  std::filesystem::remove_all(std::filesystem::u8path(directory), ignored);
 }
 
+// A directory of a name no one else has taken: created afresh, so two
+// processes never share one.
 const std::string& fixtureDirectory() {
   if (directory.empty()) {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "tgaload-tests-XXXXXX")
-            .string();
-    if (mkdtemp(pattern.data())) {
-      directory = pattern;
-      std::atexit(removeDirectory);
+    std::error_code error;
+    const std::filesystem::path temporary =
+        std::filesystem::temp_directory_path(error);
+    std::random_device random;
+    for (int attempt = 0; attempt < 100 && directory.empty(); ++attempt) {
+      char name[32];
+      std::snprintf(name, sizeof name, "tgaload-tests-%08x",
+                    static_cast<unsigned>(random()));
+      const std::filesystem::path candidate = temporary / name;
+      // UTF-8, so that fixture names of any letters can be added to it.
+      if (std::filesystem::create_directory(candidate, error))
+        directory = candidate.u8string();
     }
+    if (!directory.empty()) std::atexit(removeDirectory);
   }
   return directory;
 }
@@ -38,11 +50,7 @@ std::string writeFixture(const std::string& name, const Bytes& bytes) {
 }
 
 Bytes readFile(const std::string& path) {
-  Bytes bytes;
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) return bytes;
-  for (int c; (c = std::fgetc(file)) != EOF;)
-    bytes.push_back(static_cast<std::uint8_t>(c));
-  std::fclose(file);
-  return bytes;
+  std::ifstream file(std::filesystem::u8path(path), std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(file),
+               std::istreambuf_iterator<char>());
 }

@@ -3,7 +3,6 @@
 // release of a pixel buffer.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -126,21 +125,6 @@ TEST(Header, LeavesTheStreamAtThePixelData) {
   }
 }
 
-// A stream that cannot seek: the read end of a pipe already holding `bytes`.
-std::FILE* pipeOf(const Bytes& bytes) {
-  int ends[2];
-  if (pipe(ends) != 0) return nullptr;
-  const bool written = write(ends[1], bytes.data(), bytes.size()) ==
-                       static_cast<ssize_t>(bytes.size());
-  close(ends[1]);
-  std::FILE* file = fdopen(ends[0], "rb");
-  if (!written && file) {
-    std::fclose(file);
-    return nullptr;
-  }
-  return file;
-}
-
 TEST(Header, PassesOverTheIdAndColourMapOnAStreamThatCannotSeek) {
   TgaFile tga = tgaImage(2, 1, 1, 24, {0x10, 0x20, 0x30});
   tga.id = {'A', 'B', 'C'};
@@ -148,7 +132,7 @@ TEST(Header, PassesOverTheIdAndColourMapOnAStreamThatCannotSeek) {
   tga.colorMapLength = 2;
   tga.colorMapEntrySize = 24;
   tga.colorMap = Bytes(6, 0xCC);
-  std::FILE* file = pipeOf(tgaBytes(tga));
+  std::FILE* file = pipeStreamOf(tgaBytes(tga));
   ASSERT_NE(file, nullptr);
   TargaImage image{};
   EXPECT_TRUE(readTargaHeader(file, image));

@@ -7,7 +7,7 @@
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
-#include <stb/stb_image.h>
+#include <stb_image.h>
 #include <sys/wait.h>
 
 #include <cstdio>

@@ -7,6 +7,7 @@
 // (run the executable by hand with --gtest_filter, one test at a time).
 
 #include <GL/gl.h>
+#include <GL/glext.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "fixture_files.h"
+#include "gl_context.h"
 #include "stdout_capture.h"
 #include "texture_queries.h"
 #include "tgaload/tgaload.h"
@@ -81,10 +83,12 @@ TEST(Probe, MesaOffersCompressionAndThePlatformLookupSaysSo) {
   EXPECT_TRUE(listed(extensions, "GL_ARB_texture_compression"));
   EXPECT_NE(lookupGlProc(compressedTexImage), nullptr);
   EXPECT_NE(lookupGlProc(getCompressedTexImage), nullptr);
-  // With the extension advertised, the answer is the window system's, which
-  // gives an address for any name at all: a made-up one comes back too.
-  // Only a context without the extension gets null, for every name.
-  EXPECT_NE(lookupGlProc("glNoSuchFunctionXYZ"), nullptr);
+  // With the extension advertised, the answer is the window system's: GLX
+  // gives an address for any name at all, so a made-up one comes back too;
+  // WGL gives null for it. Only a context without the extension gets null
+  // for every name.
+  EXPECT_EQ(lookupGlProc("glNoSuchFunctionXYZ") != nullptr,
+            contextProcAddress("glNoSuchFunctionXYZ") != nullptr);
 
   // A replaced lookup, restored with null: the loads ask the platform's.
   useFakeLookup(nullptr);

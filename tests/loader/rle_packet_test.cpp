@@ -7,14 +7,12 @@
 // packet.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
 
-#include "stream_feeder.h"
 #include "temporary_stream.h"
 #include "tga_writer.h"
 #include "tgaload/tgaload.h"
@@ -427,9 +425,7 @@ TEST(RlePacket, DecodingAPipeLeavesItRightAfterTheLastPacket) {
       const Bytes stream = concat({c.packets, trailer});
       std::FILE* file = nullptr;
       if (pipe) {
-        const int readEnd = pipeHolding(stream);
-        ASSERT_GE(readEnd, 0);
-        file = fdopen(readEnd, "rb");
+        file = pipeStreamOf(stream);
       } else {
         file = streamOf(stream);
       }

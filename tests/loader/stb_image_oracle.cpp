@@ -3,4 +3,4 @@
 
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_TGA
-#include <stb/stb_image.h>
+#include <stb_image.h>

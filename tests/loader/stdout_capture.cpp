@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+#include "temporary_stream.h"
+
 namespace {
 
 int savedStdout = -1;
@@ -23,7 +25,7 @@ std::string readAll(std::FILE* file) {
 
 void beginStdoutCapture() {
   std::fflush(stdout);
-  captureFile = std::tmpfile();
+  captureFile = temporaryFile();
   savedStdout = dup(STDOUT_FILENO);
   dup2(fileno(captureFile), STDOUT_FILENO);
 }

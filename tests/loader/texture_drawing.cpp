@@ -1,12 +1,69 @@
 #include "texture_drawing.h"
 
-#define GL_GLEXT_PROTOTYPES
 #include <GL/gl.h>
 #include <GL/glext.h>
 
+#include "gl_context.h"
 #include "texture_queries.h"
 
 namespace {
+
+// The OpenGL 2.0 to 3.0 functions drawing needs, from the context's lookup:
+// a library need not export them (Windows' opengl32.dll does not).
+struct Functions {
+  PFNGLCREATESHADERPROC createShader;
+  PFNGLSHADERSOURCEPROC shaderSource;
+  PFNGLCOMPILESHADERPROC compileShader;
+  PFNGLCREATEPROGRAMPROC createProgram;
+  PFNGLATTACHSHADERPROC attachShader;
+  PFNGLLINKPROGRAMPROC linkProgram;
+  PFNGLDELETESHADERPROC deleteShader;
+  PFNGLGETPROGRAMIVPROC getProgramiv;
+  PFNGLUSEPROGRAMPROC useProgram;
+  PFNGLGENVERTEXARRAYSPROC genVertexArrays;
+  PFNGLBINDVERTEXARRAYPROC bindVertexArray;
+  PFNGLGENRENDERBUFFERSPROC genRenderbuffers;
+  PFNGLBINDRENDERBUFFERPROC bindRenderbuffer;
+  PFNGLRENDERBUFFERSTORAGEPROC renderbufferStorage;
+  PFNGLDELETERENDERBUFFERSPROC deleteRenderbuffers;
+  PFNGLGENFRAMEBUFFERSPROC genFramebuffers;
+  PFNGLBINDFRAMEBUFFERPROC bindFramebuffer;
+  PFNGLFRAMEBUFFERRENDERBUFFERPROC framebufferRenderbuffer;
+  PFNGLDELETEFRAMEBUFFERSPROC deleteFramebuffers;
+};
+
+template <typename Function>
+void find(Function& function, const char* name) {
+  function = reinterpret_cast<Function>(contextProcAddress(name));
+}
+
+// Looked up once: the process has one context.
+const Functions& gl() {
+  static const Functions functions = [] {
+    Functions f{};
+    find(f.createShader, "glCreateShader");
+    find(f.shaderSource, "glShaderSource");
+    find(f.compileShader, "glCompileShader");
+    find(f.createProgram, "glCreateProgram");
+    find(f.attachShader, "glAttachShader");
+    find(f.linkProgram, "glLinkProgram");
+    find(f.deleteShader, "glDeleteShader");
+    find(f.getProgramiv, "glGetProgramiv");
+    find(f.useProgram, "glUseProgram");
+    find(f.genVertexArrays, "glGenVertexArrays");
+    find(f.bindVertexArray, "glBindVertexArray");
+    find(f.genRenderbuffers, "glGenRenderbuffers");
+    find(f.bindRenderbuffer, "glBindRenderbuffer");
+    find(f.renderbufferStorage, "glRenderbufferStorage");
+    find(f.deleteRenderbuffers, "glDeleteRenderbuffers");
+    find(f.genFramebuffers, "glGenFramebuffers");
+    find(f.bindFramebuffer, "glBindFramebuffer");
+    find(f.framebufferRenderbuffer, "glFramebufferRenderbuffer");
+    find(f.deleteFramebuffers, "glDeleteFramebuffers");
+    return f;
+  }();
+  return functions;
+}
 
 // A triangle that covers the viewport, from the vertex index alone.
 constexpr const char* vertexShader = R"(#version 140
@@ -23,9 +80,9 @@ void main() { colour = texelFetch(image, ivec2(gl_FragCoord.xy), 0); }
 )";
 
 GLuint compile(GLenum stage, const char* source) {
-  const GLuint shader = glCreateShader(stage);
-  glShaderSource(shader, 1, &source, nullptr);
-  glCompileShader(shader);
+  const GLuint shader = gl().createShader(stage);
+  gl().shaderSource(shader, 1, &source, nullptr);
+  gl().compileShader(shader);
   return shader;
 }
 
@@ -38,18 +95,18 @@ struct Drawing {
 
 const Drawing& drawing() {
   static const Drawing made = [] {
-    const GLuint program = glCreateProgram();
+    const GLuint program = gl().createProgram();
     const GLuint vertex = compile(GL_VERTEX_SHADER, vertexShader);
     const GLuint fragment = compile(GL_FRAGMENT_SHADER, fragmentShader);
-    glAttachShader(program, vertex);
-    glAttachShader(program, fragment);
-    glLinkProgram(program);
-    glDeleteShader(vertex);
-    glDeleteShader(fragment);
+    gl().attachShader(program, vertex);
+    gl().attachShader(program, fragment);
+    gl().linkProgram(program);
+    gl().deleteShader(vertex);
+    gl().deleteShader(fragment);
     GLint linked = GL_FALSE;
-    glGetProgramiv(program, GL_LINK_STATUS, &linked);
+    gl().getProgramiv(program, GL_LINK_STATUS, &linked);
     GLuint vertexArray = 0;
-    glGenVertexArrays(1, &vertexArray);
+    gl().genVertexArrays(1, &vertexArray);
     return Drawing{linked == GL_TRUE ? program : 0, vertexArray};
   }();
   return made;
@@ -65,25 +122,25 @@ Bytes drawnTexels() {
   if (texels.empty() || !with.program) return {};
 
   GLuint target = 0;
-  glGenRenderbuffers(1, &target);
-  glBindRenderbuffer(GL_RENDERBUFFER, target);
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+  gl().genRenderbuffers(1, &target);
+  gl().bindRenderbuffer(GL_RENDERBUFFER, target);
+  gl().renderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
   GLuint framebuffer = 0;
-  glGenFramebuffers(1, &framebuffer);
-  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0,
-                            GL_RENDERBUFFER, target);
+  gl().genFramebuffers(1, &framebuffer);
+  gl().bindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+  gl().framebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0,
+                               GL_RENDERBUFFER, target);
 
   glViewport(0, 0, width, height);
-  glUseProgram(with.program);
-  glBindVertexArray(with.vertexArray);
+  gl().useProgram(with.program);
+  gl().bindVertexArray(with.vertexArray);
   glDrawArrays(GL_TRIANGLES, 0, 3);
   glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
 
-  glBindVertexArray(0);
-  glUseProgram(0);
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  glDeleteFramebuffers(1, &framebuffer);
-  glDeleteRenderbuffers(1, &target);
+  gl().bindVertexArray(0);
+  gl().useProgram(0);
+  gl().bindFramebuffer(GL_FRAMEBUFFER, 0);
+  gl().deleteFramebuffers(1, &framebuffer);
+  gl().deleteRenderbuffers(1, &target);
   return texels;
 }

@@ -8,6 +8,7 @@
 #define TGALOAD_TESTS_UPLOAD_FIXTURES_H
 
 #include <GL/gl.h>
+#include <GL/glext.h>
 
 #include <string>
 

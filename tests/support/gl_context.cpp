@@ -150,13 +150,6 @@ void releaseThreadGlContext() {
   threadContext = EGL_NO_CONTEXT;
 }
 
-bool enableGlDebugMessages(GLDEBUGPROC callback, const void* userParam) {
-  const auto debugMessageCallback =
-      reinterpret_cast<PFNGLDEBUGMESSAGECALLBACKPROC>(
-          eglGetProcAddress("glDebugMessageCallback"));
-  if (!debugMessageCallback) return false;
-  glEnable(GL_DEBUG_OUTPUT);
-  glEnable(GL_DEBUG_OUTPUT_SYNCHRONOUS);
-  debugMessageCallback(callback, userParam);
-  return glIsEnabled(GL_DEBUG_OUTPUT_SYNCHRONOUS) == GL_TRUE;
+GlContextProc contextProcAddress(const char* name) {
+  return eglGetProcAddress(name);
 }

@@ -1,7 +1,8 @@
 // A headless OpenGL context for tests: EGL on Mesa's surfaceless platform,
 // desktop OpenGL with the compatibility profile (or a core profile or a
 // forward-compatible context, for the tests of that path), current without a
-// surface. Needs no X server.
+// surface. Needs no X server. On Windows, WGL in a hidden window instead
+// (under Wine, on Wine's display).
 //
 // Mesa answers a request for a forward-compatible 3.1 context with a 4.5
 // core profile, unless MESA_GL_VERSION_OVERRIDE=3.1FC caps it at 3.1 (with
@@ -11,6 +12,7 @@
 #define TGALOAD_TESTS_GL_CONTEXT_H
 
 #include <GL/gl.h>
+#include <GL/glext.h>
 
 // The kind of context a test executable runs in.
 enum class GlProfile {
@@ -25,10 +27,16 @@ enum class GlProfile {
 // The context lives until the process ends.
 bool makeHeadlessGlContextCurrent(GlProfile profile = GlProfile::compatibility);
 
+// The address of the OpenGL function `name` in the current context, from
+// the platform's lookup (eglGetProcAddress; on Windows wglGetProcAddress,
+// then opengl32.dll's own exports); null when there is none.
+using GlContextProc = void (*)();
+GlContextProc contextProcAddress(const char* name);
+
 // Turns on synchronous debug output (KHR_debug, core in 4.3) in the current
 // context: every message goes to `callback` on the thread of the call that
 // caused it, before that call returns. glDebugMessageCallback is found with
-// eglGetProcAddress. Returns false when the context has no debug output.
+// contextProcAddress. Returns false when the context has no debug output.
 bool enableGlDebugMessages(GLDEBUGPROC callback, const void* userParam);
 
 // Creates a context of the calling thread's own, on the same display, and

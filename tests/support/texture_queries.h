@@ -5,6 +5,7 @@
 #define TGALOAD_TESTS_TEXTURE_QUERIES_H
 
 #include <GL/gl.h>
+#include <GL/glext.h>
 
 #include <array>
 

@@ -1,8 +1,9 @@
 #include "tga_writer.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <utility>
 
 namespace {
@@ -94,11 +95,11 @@ Bytes concat(std::initializer_list<Bytes> parts) {
 }
 
 bool writeBytes(const std::string& path, const Bytes& bytes) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) return false;
-  // An empty vector's data() may be null, which fwrite must not be given.
-  const bool written =
-      bytes.empty() ||
-      std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  return std::fclose(file) == 0 && written;
+  // A UTF-8 name, on Windows too (where fopen would take the code page's).
+  std::ofstream file(std::filesystem::u8path(path), std::ios::binary);
+  if (!bytes.empty())
+    file.write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+  file.close();
+  return !file.fail();
 }
