@@ -7,7 +7,10 @@
 #      and runs the loader's tests and the demo's memory check;
 #   2. threads: a clang tree with ThreadSanitizer (build-threads/) builds and
 #      runs the tests labelled threads, several threads decoding at once;
-#   3. configures build/ with warnings as errors, builds and runs every test.
+#   3. configures build/ with warnings as errors, builds and runs every test;
+#   4. Windows: cross-builds the library and its tests with MinGW-w64
+#      (build-windows/, the windows preset) and runs the tests under Wine,
+#      the OpenGL ones in a WGL context on the virtual X server.
 # Each tree is configured with TGALOAD_REQUIRE_ALL, so that a part missing
 # what it needs fails the command instead of leaving its tests out. Any
 # failure, any sanitizer finding included, ends it with a non-zero status.
@@ -15,6 +18,7 @@
 #   scripts/test.sh            as above
 #   BUILD_DIR=out scripts/test.sh                     stage 3 elsewhere
 #   SANITIZE_DIR=out-san THREADS_DIR=out-threads FUZZ_SECONDS=30 scripts/test.sh
+#   WINDOWS_DIR=out-windows scripts/test.sh           stage 4 elsewhere
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/common.sh
@@ -23,7 +27,7 @@ packages=(cmake ninja-build g++ pkg-config libgtest-dev libbenchmark-dev
   freeglut3-dev libglu1-mesa-dev libegl-dev libgl1-mesa-dri libstb-dev
   xvfb xdotool x11-utils imagemagick clang-format clang libclang-rt-14-dev
   clang-tidy netpbm python3-pil libdevil-dev libsdl2-image-dev
-  libfreeimage-dev)
+  libfreeimage-dev g++-mingw-w64-x86-64 wine64 googletest)
 
 ensure_packages "${packages[@]}"
 
@@ -61,3 +65,11 @@ build=${BUILD_DIR:-build}
 cmake -S . -B "$build" "${common[@]}"
 cmake --build "$build"
 ctest --test-dir "$build" --output-on-failure -j "$jobs"
+
+# 4. Windows: the cross build and its tests under Wine, in a Wine prefix of
+# the tree's own (cmake/toolchains/run-under-wine.sh).
+windows=${WINDOWS_DIR:-build-windows}
+cmake --preset windows -B "$windows" -DTGALOAD_WERROR=ON \
+  -DTGALOAD_REQUIRE_ALL=ON
+cmake --build "$windows"
+ctest --test-dir "$windows" --output-on-failure -j "$jobs"

@@ -78,8 +78,8 @@ void expectDrawnAs(const Bytes& drawn, const Bytes& loaded, Reads reads,
             out[0] == 0 && out[1] == 0 && out[2] == 0 && within(out[3], in[0]);
         break;
       case Reads::luminanceAlpha:
-        right = near(out[0], in[0]) && out[1] == out[0] && out[2] == out[0] &&
-                near(out[3], in[1]);
+        right = within(out[0], in[0]) && out[1] == out[0] && out[2] == out[0] &&
+                within(out[3], in[1]);
         break;
     }
     if (!right) {
@@ -229,7 +229,7 @@ TEST(CoreProfile, UploadsFollowTheFlags) {
 }
 
 // What sampling an sRGB-encoded byte gives, as a byte.
-int srgbToLinear(int value) {
+int srgbToLiwithin(int value) {
   const double c = value / 255.0;
   const double linear =
       c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
@@ -265,7 +265,7 @@ TEST(CoreProfile, SrgbColourDrawsDecodedAndGreyscaleAsStored) {
       SCOPED_TRACE("texel " + std::to_string(t));
       for (int channel = 0; channel < 3; ++channel) {
         const int stored = file.loaded[t * size + (size == 1 ? 0 : channel)];
-        const int expected = c.decoded ? srgbToLinear(stored) : stored;
+        const int expected = c.decoded ? srgbToLiwithin(stored) : stored;
         EXPECT_NEAR(drawn[t * 4 + channel], expected, 1);
       }
       // Alpha is linear in every format.

@@ -26,7 +26,15 @@ void APIENTRY failOnError(GLenum /*source*/, GLenum type, GLuint /*id*/,
 
 class HeadlessCoreGlEnvironment : public ::testing::Environment {
  public:
+  // A failure here would only have every test reported as skipped, which a
+  // test run counts as no failure: it ends the run as failed instead.
   void SetUp() override {
+    setUpContext();
+    if (::testing::Test::HasFatalFailure()) std::exit(EXIT_FAILURE);
+  }
+
+ private:
+  void setUpContext() {
     const char* override = std::getenv("MESA_GL_VERSION_OVERRIDE");
     const bool forwardCompatible =
         override && std::strstr(override, "FC") != nullptr;

@@ -1,6 +1,7 @@
 #include "decode_fixtures.h"
 
 #include <GL/gl.h>
+#include <GL/glext.h>
 
 namespace {
 

@@ -5,6 +5,7 @@
 // No OpenGL context.
 
 #include <GL/gl.h>
+#include <GL/glext.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>

@@ -5,6 +5,8 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "gl_context.h"
 
 namespace {
@@ -12,8 +14,12 @@ namespace {
 class HeadlessGlEnvironment : public ::testing::Environment {
  public:
   void SetUp() override {
-    ASSERT_TRUE(makeHeadlessGlContextCurrent())
-        << "no headless OpenGL context (EGL surfaceless platform)";
+    // Without a context every test would be reported as skipped, which a
+    // test run counts as no failure: end the run as failed instead.
+    if (!makeHeadlessGlContextCurrent()) {
+      ADD_FAILURE() << "no headless OpenGL context";
+      std::exit(EXIT_FAILURE);
+    }
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
   }

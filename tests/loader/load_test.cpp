@@ -6,8 +6,8 @@
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -154,7 +154,7 @@ TEST(Load, EveryRefusalReportsItsLineAndLeavesTheCheckerboard) {
       ASSERT_TRUE(writeBytes(path, *c.bytes));
     }
     if (c.directory) {
-      ASSERT_EQ(mkdir(path.c_str(), 0700), 0);
+      ASSERT_TRUE(std::filesystem::create_directory(path));
     }
 
     const GLuint texture = bindMarkerTexture();

@@ -6,7 +6,6 @@
 // state that would misread the pixels; and the one-call paths with decode
 // options and with images too large for a texture.
 
-#define GL_GLEXT_PROTOTYPES
 #include <GL/gl.h>
 #include <GL/glext.h>
 #include <gtest/gtest.h>
@@ -20,6 +19,7 @@
 
 #include "checkerboard_expectations.h"
 #include "fixture_files.h"
+#include "gl_context.h"
 #include "stdout_capture.h"
 #include "texture_queries.h"
 #include "tgaload/tgaload.h"
@@ -280,6 +280,26 @@ std::array<GLint, 8> values(const UnpackState& state) {
           state.imageHeight, state.skipImages};
 }
 
+// The buffer functions (OpenGL 1.5), from the context's lookup: a library
+// need not export them (Windows' opengl32.dll does not). The process has one
+// context.
+struct BufferFunctions {
+  PFNGLGENBUFFERSPROC genBuffers;
+  PFNGLBINDBUFFERPROC bindBuffer;
+  PFNGLBUFFERDATAPROC bufferData;
+  PFNGLDELETEBUFFERSPROC deleteBuffers;
+};
+
+const BufferFunctions& gl() {
+  static const BufferFunctions functions{
+      reinterpret_cast<PFNGLGENBUFFERSPROC>(contextProcAddress("glGenBuffers")),
+      reinterpret_cast<PFNGLBINDBUFFERPROC>(contextProcAddress("glBindBuffer")),
+      reinterpret_cast<PFNGLBUFFERDATAPROC>(contextProcAddress("glBufferData")),
+      reinterpret_cast<PFNGLDELETEBUFFERSPROC>(
+          contextProcAddress("glDeleteBuffers"))};
+  return functions;
+}
+
 // Sets `state`; returns the unpack buffer it bound, or 0.
 GLuint setUnpackState(const UnpackState& state) {
   const std::array<GLint, 8> wanted = values(state);
@@ -287,11 +307,12 @@ GLuint setUnpackState(const UnpackState& state) {
     glPixelStorei(unpackParameters[i], wanted[i]);
   GLuint buffer = 0;
   if (state.unpackBuffer) {
-    glGenBuffers(1, &buffer);
-    glBindBuffer(GL_PIXEL_UNPACK_BUFFER, buffer);
+    gl().genBuffers(1, &buffer);
+    gl().bindBuffer(GL_PIXEL_UNPACK_BUFFER, buffer);
     const Bytes junk(64, 0xEE);
-    glBufferData(GL_PIXEL_UNPACK_BUFFER, static_cast<GLsizeiptr>(junk.size()),
-                 junk.data(), GL_STATIC_DRAW);
+    gl().bufferData(GL_PIXEL_UNPACK_BUFFER,
+                    static_cast<GLsizeiptr>(junk.size()), junk.data(),
+                    GL_STATIC_DRAW);
   }
   return buffer;
 }
@@ -379,8 +400,8 @@ TEST(UploadRecord, EveryUploadReadsItsPixelsWhateverTheUnpackStateAndKeepsIt) {
       expectNoGlError();
       expectUnpackState(state, buffer);
       setUnpackState(tight);
-      glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
-      glDeleteBuffers(1, &buffer);
+      gl().bindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
+      gl().deleteBuffers(1, &buffer);
       path.expect();
       GLint bound = 0;
       glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);

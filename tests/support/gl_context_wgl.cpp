@@ -82,10 +82,11 @@ bool openWindow(WindowContext& out) {
   return true;
 }
 
-// The OpenGL 4.5 core profile with the debug flag, made with the entry point
-// a plain context current on the same window gives; that context is deleted
-// again.
-HGLRC createCoreContext(HDC device) {
+// A context of `profile` from WGL_ARB_create_context (the OpenGL 4.5 core
+// profile, or a forward-compatible OpenGL 3.1, each with the debug flag),
+// made with the entry point a plain context current on the same window
+// gives; that context is deleted again.
+HGLRC createContextWithAttributes(HDC device, GlProfile profile) {
   HGLRC plain = wglCreateContext(device);
   if (!plain || !wglMakeCurrent(device, plain)) {
     fail("the plain context for WGL_ARB_create_context");
@@ -95,22 +96,32 @@ HGLRC createCoreContext(HDC device) {
   const auto createContextAttribs =
       reinterpret_cast<PFNWGLCREATECONTEXTATTRIBSARBPROC>(
           contextProcAddress("wglCreateContextAttribsARB"));
-  constexpr int attributes[] = {WGL_CONTEXT_MAJOR_VERSION_ARB,
-                                4,
-                                WGL_CONTEXT_MINOR_VERSION_ARB,
-                                5,
-                                WGL_CONTEXT_PROFILE_MASK_ARB,
-                                WGL_CONTEXT_CORE_PROFILE_BIT_ARB,
-                                WGL_CONTEXT_FLAGS_ARB,
-                                WGL_CONTEXT_DEBUG_BIT_ARB,
-                                0};
-  HGLRC core = createContextAttribs
-                   ? createContextAttribs(device, nullptr, attributes)
-                   : nullptr;
+  constexpr int coreAttributes[] = {WGL_CONTEXT_MAJOR_VERSION_ARB,
+                                    4,
+                                    WGL_CONTEXT_MINOR_VERSION_ARB,
+                                    5,
+                                    WGL_CONTEXT_PROFILE_MASK_ARB,
+                                    WGL_CONTEXT_CORE_PROFILE_BIT_ARB,
+                                    WGL_CONTEXT_FLAGS_ARB,
+                                    WGL_CONTEXT_DEBUG_BIT_ARB,
+                                    0};
+  constexpr int forwardCompatibleAttributes[] = {
+      WGL_CONTEXT_MAJOR_VERSION_ARB,
+      3,
+      WGL_CONTEXT_MINOR_VERSION_ARB,
+      1,
+      WGL_CONTEXT_FLAGS_ARB,
+      WGL_CONTEXT_FORWARD_COMPATIBLE_BIT_ARB | WGL_CONTEXT_DEBUG_BIT_ARB,
+      0};
+  const int* attributes =
+      profile == GlProfile::core ? coreAttributes : forwardCompatibleAttributes;
+  HGLRC context = createContextAttribs
+                      ? createContextAttribs(device, nullptr, attributes)
+                      : nullptr;
   wglMakeCurrent(nullptr, nullptr);
   wglDeleteContext(plain);
-  if (!core) fail("wglCreateContextAttribsARB");
-  return core;
+  if (!context) fail("wglCreateContextAttribsARB");
+  return context;
 }
 
 bool makeContextCurrent(GlProfile profile, WindowContext& out) {
@@ -118,10 +129,11 @@ bool makeContextCurrent(GlProfile profile, WindowContext& out) {
     destroy(out);
     return false;
   }
-  out.context = profile == GlProfile::core ? createCoreContext(out.device)
-                                           : wglCreateContext(out.device);
+  const bool plain = profile == GlProfile::compatibility;
+  out.context = plain ? wglCreateContext(out.device)
+                      : createContextWithAttributes(out.device, profile);
   if (!out.context) {
-    if (profile != GlProfile::core) fail("wglCreateContext");
+    if (plain) fail("wglCreateContext");
     destroy(out);
     return false;
   }

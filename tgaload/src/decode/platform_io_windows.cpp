@@ -33,9 +33,10 @@ HANDLE openHandle(const char* path) {
   if (!wide) return INVALID_HANDLE_VALUE;
   // Shared with writers and with deleting, as POSIX files are. The handle is
   // not inheritable: the default security attributes.
-  HANDLE handle = CreateFileW(
-      wide, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-      nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+  HANDLE handle =
+      CreateFileW(wide, GENERIC_READ,
+                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                  nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
   std::free(wide);
   return handle;
 }

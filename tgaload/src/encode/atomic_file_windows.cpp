@@ -4,10 +4,9 @@
 // MOVEFILE_WRITE_THROUGH. Names are UTF-8, turned into UTF-16 for the wide
 // API. The new file takes the folder's permissions, not the old file's.
 
-#include <windows.h>
-
 #include <fcntl.h>
 #include <io.h>
+#include <windows.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -58,8 +57,9 @@ bool createTemporary(AtomicFile& file, const wchar_t* destination) {
   std::free(folder);
   if (!named) return false;
   file.created = true;
-  HANDLE handle = CreateFileW(temporary, GENERIC_WRITE, 0, nullptr,
-                              TRUNCATE_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE handle =
+      CreateFileW(temporary, GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING,
+                  FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return false;
   file.descriptor = _open_osfhandle(reinterpret_cast<std::intptr_t>(handle),
                                     _O_WRONLY | _O_BINARY);
@@ -113,7 +113,8 @@ bool commitAtomicFile(AtomicFile& file) {
   const bool flushed = FlushFileBuffers(handleOf(file)) != 0;
   const bool closed = _close(file.descriptor) == 0;
   file.descriptor = -1;
-  wchar_t* destination = flushed && closed ? widenPath(file.destination) : nullptr;
+  wchar_t* destination =
+      flushed && closed ? widenPath(file.destination) : nullptr;
   const bool moved =
       destination &&
       MoveFileExW(temporaryName(file), destination,

@@ -5,6 +5,7 @@
 #define TGALOAD_SRC_OPENGL_UNPACK_STATE_H
 
 #include <GL/gl.h>
+#include <GL/glext.h>
 
 #include "gl_context_kind.h"
 
