@@ -74,6 +74,25 @@ const wchar_t* temporaryName(const AtomicFile& file) {
   return reinterpret_cast<const wchar_t*>(file.temporaryPath);
 }
 
+// Renames `from` over `to`. A destination that another writer has just
+// renamed into place stays open for a moment, and a replace meanwhile is
+// refused as access denied (Windows' virus scanners and indexers hold files
+// so too): such a refusal is tried again, for up to about a second, where
+// POSIX's rename would have gone through.
+bool moveOver(const wchar_t* from, const wchar_t* to) {
+  constexpr int attempts = 200;
+  for (int attempt = 0; attempt < attempts; ++attempt) {
+    if (MoveFileExW(from, to,
+                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+      return true;
+    const DWORD error = GetLastError();
+    if (error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION)
+      return false;
+    Sleep(5);
+  }
+  return false;
+}
+
 }  // namespace
 
 bool beginAtomicFile(AtomicFile& file, const char* destination) {
@@ -115,10 +134,7 @@ bool commitAtomicFile(AtomicFile& file) {
   file.descriptor = -1;
   wchar_t* destination =
       flushed && closed ? widenPath(file.destination) : nullptr;
-  const bool moved =
-      destination &&
-      MoveFileExW(temporaryName(file), destination,
-                  MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+  const bool moved = destination && moveOver(temporaryName(file), destination);
   std::free(destination);
   if (!moved) {
     discardAtomicFile(file);
