@@ -5,7 +5,6 @@
 // before it started. No OpenGL context, so no driver thread allocates
 // behind the test's back.
 
-#include <dirent.h>
 #include <gtest/gtest.h>
 #include <malloc.h>
 #include <pthread.h>
@@ -18,6 +17,7 @@
 #include <memory>
 #include <string>
 
+#include "process_resources.h"
 #include "sample_images.h"
 #include "stream_feeder.h"
 #include "tgaload/decode.h"
@@ -27,22 +27,6 @@ namespace {
 // One arena for every thread, so that a block freed by the cancelled thread
 // shows in the same figures as one it leaked.
 const int oneArena = mallopt(M_ARENA_MAX, 1);
-
-int openDescriptors() {
-  DIR* directory = opendir("/proc/self/fd");
-  if (!directory) return -1;
-  int count = 0;
-  while (readdir(directory)) ++count;
-  closedir(directory);
-  return count;
-}
-
-// Heap bytes in use, from the arena and from mappings of their own (where
-// large buffers go).
-std::size_t heapInUse() {
-  const struct mallinfo2 info = mallinfo2();
-  return info.uordblks + info.hblkhd;
-}
 
 // More than a thread's own bookkeeping may leave behind, less than the
 // smallest block a read holds (the run-length reader's block is 36 KiB).
