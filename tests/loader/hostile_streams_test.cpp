@@ -1,8 +1,9 @@
 // Streams that are not plain files, read through loadTargaImage and
 // decodeTargaFile as a program would hand them over: a FIFO whose writer
 // pauses while signals without SA_RESTART cut the loader's open and reads
-// short; run-length images from a writer that keeps its end open; a file that
-// reports a size of 0 yet holds data; pipes, valid and hostile (a header
+// short; run-length images from a writer that keeps its end open; a load
+// cancelled while its failure line waits for a full standard output; a file
+// that reports a size of 0 yet holds data; pipes, valid and hostile (a header
 // claiming gigabytes that never come); the descriptor a load holds while it
 // waits; and the public readers on an interrupted pipe.
 
@@ -10,7 +11,9 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <malloc.h>
+#include <pthread.h>
 #include <spawn.h>
+#include <stdio_ext.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -28,6 +31,8 @@
 
 #include "address_space_cap.h"
 #include "fixture_files.h"
+#include "gl_context.h"
+#include "process_resources.h"
 #include "sample_images.h"
 #include "stream_feeder.h"
 #include "tgaload/tgaload.h"
@@ -359,6 +364,100 @@ TEST(HostileStreams, TheDescriptorALoadHoldsIsClosedOnExec) {
     EXPECT_EQ(closedOnExec, held);
     expectLoadedWhole(outcome, sample);
     unlink(path.c_str());
+  }
+}
+
+// A load on a thread of its own, with a context of its own, that waits to
+// be told to start and may be cancelled on the way.
+struct CancellableLoad {
+  std::function<void()> warmUp;  // before the go: what may allocate once
+  std::function<void()> load;
+  Reader reader;
+  std::atomic<bool> ready{false};
+  std::atomic<bool> go{false};
+};
+
+void* runCancellableLoad(void* argument) {
+  auto& job = *static_cast<CancellableLoad*>(argument);
+  readerOnThisThread(job.reader);
+  if (makeThreadGlContextCurrent()) job.warmUp();
+  job.ready.store(true);
+  while (!job.go.load()) sched_yield();
+  job.load();
+  job.reader.done.store(true);
+  releaseThreadGlContext();
+  return nullptr;
+}
+
+TEST(HostileStreams, ALoadCancelledWhilePrintingItsLineHoldsNoBuffer) {
+  // An image that decodes whole but that no texture can hold (32767 rows):
+  // the upload is refused, and its line goes to a standard output whose
+  // pipe is full and never read. Cancelled there, the load must have
+  // released the 128 KiB it decoded.
+  const std::string path = writeFixture(
+      "too-tall.tga", tgaBytes(tgaImage(2, 1, 32767, 32, Bytes(32767 * 4, 7))));
+  const std::string small =
+      writeFixture("small.tga", tgaBytes(tgaImage(2, 1, 1, 32, {1, 2, 3, 4})));
+  ASSERT_FALSE(path.empty());
+  ASSERT_FALSE(small.empty());
+  constexpr std::size_t heapSlack = 16 * 1024;
+  const struct {
+    const char* name;
+    std::function<void(const std::string&)> load;
+  } cases[] = {
+      {"loadTargaTexture",
+       [](const std::string& file) {
+         TargaImage image{};
+         loadTargaTexture(file.c_str(), image, LOAD_NO_MIPMAPS);
+         releaseTargaPixels(image);
+       }},
+      {"createTargaTexture",
+       [](const std::string& file) {
+         createTargaTexture(file.c_str(), LOAD_NO_MIPMAPS);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Pipe output = openPipe();
+    ASSERT_GE(output.readEnd, 0);
+    fcntl(output.writeEnd, F_SETFL, O_NONBLOCK);
+    const Bytes filler(4096, '.');
+    while (write(output.writeEnd, filler.data(), filler.size()) > 0) {
+    }
+    fcntl(output.writeEnd, F_SETFL, 0);
+
+    CancellableLoad job;
+    job.reader.done.store(false);
+    job.warmUp = [&] { c.load(small); };
+    job.load = [&] { c.load(path); };
+    pthread_t thread;
+    ASSERT_EQ(pthread_create(&thread, nullptr, runCancellableLoad, &job), 0);
+    while (!job.ready.load()) sched_yield();
+
+    std::fflush(stdout);
+    const int savedOutput = dup(STDOUT_FILENO);
+    const std::size_t heapBefore = heapInUse();
+    dup2(output.writeEnd, STDOUT_FILENO);
+    job.go.store(true);
+    const bool blocked = waitUntilBlockedIn(job.reader, SYS_write);
+    const int cancelled = pthread_cancel(thread);
+    void* result = nullptr;
+    const int joined = pthread_join(thread, &result);
+    // What the cancelled line left in the stream's buffer goes too, and
+    // standard output comes back before anything can fail.
+    __fpurge(stdout);
+    dup2(savedOutput, STDOUT_FILENO);
+    close(savedOutput);
+    const std::size_t heapAfter = heapInUse();
+    close(output.readEnd);
+    close(output.writeEnd);
+
+    EXPECT_TRUE(blocked) << "the load was not found writing its line";
+    EXPECT_EQ(cancelled, 0);
+    EXPECT_EQ(joined, 0);
+    EXPECT_EQ(result, PTHREAD_CANCELED);
+    EXPECT_LE(heapAfter, heapBefore + heapSlack)
+        << heapAfter - heapBefore << " bytes more in use";
   }
 }
 

@@ -90,7 +90,9 @@
 // compressionSupported; each needs its own current context. Loads are
 // cancellation points where they read the file (see decode.h) and where
 // they print the failure line; cancelled there they hold nothing. OpenGL and
-// GLU calls may wait inside the driver, which keeps what it holds.
+// GLU calls may wait inside the driver, which keeps what it holds; a
+// loadTargaTexture cancelled there leaves the buffer it loaded in the
+// caller's record, and createTargaTexture frees its own.
 
 #ifndef TGALOAD_TGALOAD_H
 #define TGALOAD_TGALOAD_H

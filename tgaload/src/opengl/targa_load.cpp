@@ -29,9 +29,11 @@ int loadTargaImage(const char* path, TargaImage& image, LoadFlags flags,
 
 void reportLoadFailure(const char* message, const char* path, std::FILE* file,
                        TargaImage& image) {
+  // Released first: the line may wait for a full pipe, and a thread
+  // cancelled there then holds no buffer.
+  releaseTargaPixels(image);
   std::printf("%s - %s\n", message, path);
   std::fflush(stdout);  // a log watching the program sees the line at once
-  releaseTargaPixels(image);
   if (file) std::fclose(file);
   makeCheckerTexture(image);
 }

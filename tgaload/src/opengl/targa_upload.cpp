@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "../decode/release_on_exit.h"
 #include "gl_context_kind.h"
 #include "tgaload/tgaload.h"
 #include "unpack_state.h"
@@ -198,9 +199,11 @@ std::uint32_t createTargaTexture(const char* path, LoadFlags flags,
   glGenTextures(1, &name);
   glBindTexture(GL_TEXTURE_2D, name);
   TargaImage image{};
-  if (loadTargaImage(path, image, flags, options) &&
-      uploadOrReport(path, image, flags))
-    releaseTargaPixels(image);
+  // The record is the call's own: its buffer is freed however the call
+  // ends, a thread cancelled inside the driver's upload included.
+  const tgaload_detail::FreeOnExit<std::uint8_t> owner(image.pixels);
+  if (loadTargaImage(path, image, flags, options))
+    uploadOrReport(path, image, flags);
   return name;
 }
 
