@@ -336,9 +336,10 @@ TEST(RlePacket, StoresNothingThatWouldNotLandInsideTheImage) {
 }
 
 TEST(RlePacket, EveryReaderRefusesARecordNotOfWholePixels) {
-  // Read from an endless stream of zeros, each a raw packet of one pixel: a
-  // reader that took such a record would divide by zero, or read for ever
-  // once no whole pixel fits in what is left.
+  // Read from a stream of zeros, each a raw packet of one pixel: a reader
+  // that took such a record would divide by zero, or, once no whole pixel
+  // fits in what is left, read the stream to its end (an endless one, such
+  // as /dev/zero, for ever). Nothing may be read.
   const struct {
     const char* name;
     std::int32_t bytesPerPixel;
@@ -355,7 +356,7 @@ TEST(RlePacket, EveryReaderRefusesARecordNotOfWholePixels) {
   for (const auto& c : cases) {
     for (const std::uint8_t imageType : {2, 10}) {
       SCOPED_TRACE(std::string(c.name) + ", type " + std::to_string(imageType));
-      std::FILE* zeros = std::fopen("/dev/zero", "rb");
+      std::FILE* zeros = streamOf(Bytes(64 * 1024, 0));
       ASSERT_NE(zeros, nullptr);
       GuardedPixels pixels = guardedPixels(std::max(c.imageSize, 0));
       TargaImage image = imageOver(pixels, c.bytesPerPixel, c.imageSize);
@@ -369,6 +370,7 @@ TEST(RlePacket, EveryReaderRefusesARecordNotOfWholePixels) {
       EXPECT_FALSE(decodeRlePacket(position, image, zeros));
       EXPECT_EQ(position, 0);
       EXPECT_EQ(pixels.memory, guardedPixels(std::max(c.imageSize, 0)).memory);
+      EXPECT_EQ(std::ftell(zeros), 0);
       std::fclose(zeros);
     }
   }
