@@ -83,6 +83,8 @@ TargaStatus expectedStatus(const FileKind& kind,
 
 std::uint32_t expectedFormat(int channels, bool grey, LoadFlags flags,
                              const TargaDecodeOptions& options) {
+  if (options.fourChannels)
+    return options.fileChannelOrder && !grey ? GL_BGRA : GL_RGBA;
   if (grey && channels == 2) return GL_LUMINANCE_ALPHA;
   if (grey) return flags & LOAD_GREY_AS_LUMINANCE ? GL_LUMINANCE : GL_ALPHA;
   if (options.fileChannelOrder) return channels == 4 ? GL_BGRA : GL_BGR;
@@ -95,6 +97,27 @@ Bytes inFileChannelOrder(Bytes pixels, int channels) {
   for (std::size_t at = 0; at + pixel <= pixels.size(); at += pixel)
     std::swap(pixels[at], pixels[at + 2]);
   return pixels;
+}
+
+// Pixels of `channels` bytes widened to four: colour gets alpha 255, grey
+// L becomes (L, L, L, 255), or (0, 0, 0, L) when `greyIsAlpha`, grey-alpha
+// (L, L, L, A).
+Bytes inFourChannels(const Bytes& pixels, int channels, bool greyIsAlpha) {
+  Bytes out;
+  const auto pixel = static_cast<std::size_t>(channels);
+  for (std::size_t at = 0; at + pixel <= pixels.size(); at += pixel) {
+    const std::uint8_t* p = &pixels[at];
+    if (channels == 1 && greyIsAlpha)
+      out.insert(out.end(), {0, 0, 0, p[0]});
+    else if (channels == 1)
+      out.insert(out.end(), {p[0], p[0], p[0], 255});
+    else if (channels == 2)
+      out.insert(out.end(), {p[0], p[0], p[0], p[1]});
+    else
+      out.insert(out.end(),
+                 {p[0], p[1], p[2], std::uint8_t(channels == 4 ? p[3] : 255)});
+  }
+  return out;
 }
 
 // Both oracles widen a 5-bit channel v to v * 255 / 31; the decoder repeats
@@ -182,13 +205,15 @@ std::string describe(const TargaDecodeOptions& options, LoadFlags flags,
   if (options.expandColourMaps) text += ", expandColourMaps";
   if (options.expandSixteenBit) text += ", expandSixteenBit";
   if (options.fileChannelOrder) text += ", fileChannelOrder";
+  if (options.fourChannels) text += ", fourChannels";
   if (flags & LOAD_GREY_AS_LUMINANCE) text += ", LOAD_GREY_AS_LUMINANCE";
   if (flags & LOAD_GREY_AS_ALPHA) text += ", LOAD_GREY_AS_ALPHA";
   return text;
 }
 
 // Checks that the file at `path` is of `kind`, then decodes it from the path
-// and from memory under every combination of options (and, for
+// and from memory under every combination of options but alphaAsDeclared
+// (and, for
 // greyscale, with no grey flag, the luminance flag and the alpha flag): a
 // refusal where the options or flags exclude the file, the oracle's pixels
 // in the expected order otherwise.
@@ -218,12 +243,13 @@ void expectDecodesAsTheOracle(const std::string& path, const FileKind& kind) {
   const std::initializer_list<LoadFlags> greyFlags = {0, LOAD_GREY_AS_LUMINANCE,
                                                       LOAD_GREY_AS_ALPHA};
   const std::initializer_list<LoadFlags> noFlags = {0};
-  for (int choice = 0; choice < 16; ++choice) {
+  for (int choice = 0; choice < 32; ++choice) {
     TargaDecodeOptions options;
     options.honourOrigin = (choice & 1) != 0;
     options.expandColourMaps = (choice & 2) != 0;
     options.expandSixteenBit = (choice & 4) != 0;
     options.fileChannelOrder = (choice & 8) != 0;
+    options.fourChannels = (choice & 16) != 0;
     Bytes expected = kind.oracle == Oracle::none
                          ? Bytes()
                          : inDecodeOrder(seen, width, height, channels,
@@ -258,12 +284,17 @@ void expectDecodesAsTheOracle(const std::string& path, const FileKind& kind) {
         EXPECT_EQ(image.imageDescriptor, file[17]);
         EXPECT_EQ(image.width, width);
         EXPECT_EQ(image.height, height);
-        EXPECT_EQ(image.bytesPerPixel, channels);
+        const int bytes = options.fourChannels ? 4 : channels;
+        EXPECT_EQ(image.bytesPerPixel, bytes);
         EXPECT_EQ(image.format,
                   expectedFormat(channels, isGrey(kind), flags, options));
-        ASSERT_EQ(image.imageSize, width * height * channels);
+        ASSERT_EQ(image.imageSize, width * height * bytes);
+        const bool greyIsAlpha =
+            isGrey(kind) && !(flags & LOAD_GREY_AS_LUMINANCE);
         EXPECT_EQ(Bytes(image.pixels, image.pixels + image.imageSize),
-                  expected);
+                  options.fourChannels
+                      ? inFourChannels(expected, channels, greyIsAlpha)
+                      : expected);
         releaseTargaPixels(image);
       }
     }

@@ -245,6 +245,31 @@ struct TargaDecodeOptions {
   // colour, expanded colour maps and expanded 16-bit pixels; greyscale is
   // not touched.
   bool fileChannelOrder = false;
+  // The alpha channel comes out as opacity, as the file declares it in its
+  // TGA 2.0 extension area (see TargaAlphaKind):
+  // - 32-bit true colour, 32-bit map entries and 2-byte greyscale: declared
+  //   straight or premultiplied, the alpha bytes are kept as stored, even
+  //   if all zero; declared none or undefined, alpha is 255 everywhere.
+  //   Undeclared (no extension area, or an AttributesType above 4), an
+  //   alpha channel that is 0 at every pixel becomes 255 everywhere; any
+  //   other is kept.
+  // - 16-bit pixels and 16-bit map entries, when expanded: the top bit is
+  //   opacity (1 opaque, 0 transparent) when declared straight or
+  //   premultiplied or, undeclared, when the descriptor gives 1 alpha bit
+  //   (bits 0-3) and the bit is not 0 at every pixel. Such images expand to
+  //   GL_RGBA (GL_BGRA) with alpha 255 or 0; all others to GL_RGB as
+  //   without the option. 15-bit pixels and entries have no alpha bit.
+  // Premultiplied pixels are not divided: inspectTargaFile tells which
+  // kind a file declares. From memory or a regular file the footer is read
+  // where it is; from a pipe, by reading on after the pixel data, at most
+  // 1 MiB of it (a longer tail counts as no extension area).
+  bool alphaAsDeclared = false;
+  // Every image comes out with 4 bytes a pixel: format GL_RGBA, or GL_BGRA
+  // for colour under fileChannelOrder. 3-byte colour gets alpha 255;
+  // luminance L becomes (L, L, L, 255); alpha A becomes (0, 0, 0, A), what
+  // a GL_ALPHA texture reads as in a shader; luminance-alpha becomes
+  // (L, L, L, A). What Vulkan, Direct3D, WebGPU and most engines take.
+  bool fourChannels = false;
 };
 
 // Decodes the TGA file at `path` (opened read-only; relative names resolve
@@ -255,8 +280,9 @@ struct TargaDecodeOptions {
 // Sets `pixels` to null before anything else without freeing it. On ok the
 // record is filled as loadTargaImage fills it: the header fields as read,
 // then bytesPerPixel, imageSize and format describing the buffer (for an
-// expanded image, the pixels after expansion: 3 or 4 bytes, GL_RGB or
-// GL_RGBA), and `pixels`, owned by the caller until releaseTargaPixels.
+// expanded or widened image, the pixels as handed out: 3 or 4 bytes, GL_RGB,
+// GL_RGBA or their B,G,R forms), and `pixels`, owned by the caller until
+// releaseTargaPixels.
 // On a refusal `pixels` is null, `format` is as it was, and the header
 // fields hold what the file's header held, as far as it was read, with
 // bytesPerPixel and imageSize derived from them as readTargaHeader derives
@@ -275,6 +301,76 @@ TGALOAD_API TargaStatus decodeTargaFile(const char* path, TargaImage& image,
 TGALOAD_API TargaStatus
 decodeTargaMemory(const void* data, std::size_t size, TargaImage& image,
                   LoadFlags flags, const TargaDecodeOptions& options = {});
+
+// ---------------------------------------------------------------------------
+// Inspecting a file without decoding it
+
+// A date and time as a TGA 2.0 file stores it; all 0 when not given.
+struct TargaTimestamp {
+  std::uint16_t month, day, year, hour, minute, second;
+};
+
+// Time spent on a job, as a TGA 2.0 file stores it.
+struct TargaJobTime {
+  std::uint16_t hours, minutes, seconds;
+};
+
+// What a TGA file says of itself: its header, its image ID and, in a TGA 2.0
+// file, its footer and extension area. Text fields are as stored, cut to
+// their size in the file and always ending in a zero byte. What the file
+// does not have is zero (alphaKind unknown).
+struct TargaFileInfo {
+  // The header fields as read, bytesPerPixel and imageSize derived as
+  // readTargaHeader derives them; format 0.
+  TargaInfo header;
+  // The image ID field: header.idLength bytes (as many as the data holds).
+  std::uint8_t imageId[255];
+
+  // The footer: a file is TGA 2.0 when its last 26 bytes are two 32-bit
+  // offsets and the signature "TRUEVISION-XFILE." with a zero byte.
+  bool hasFooter;
+  std::uint32_t extensionOffset;           // 0: none
+  std::uint32_t developerDirectoryOffset;  // 0: none
+
+  // The extension area, found only when the footer's offset is at least 18,
+  // its 495 bytes lie wholly inside the file before the footer, and its
+  // first field (the area's size) is 495. Anything else is a file without
+  // one, never an error.
+  bool hasExtension;
+  TargaAlphaKind alphaKind;  // from AttributesType
+  char authorName[41];
+  char authorComment[4][81];  // four lines
+  TargaTimestamp stamp;       // when the file was saved
+  char jobName[41];
+  TargaJobTime jobTime;
+  char softwareId[41];
+  std::uint16_t softwareVersion;  // times 100: 213 is 2.13
+  char softwareLetter;            // after the version; ' ' when none
+  std::uint32_t keyColour;        // A:R:G:B, blue in the low byte
+  std::uint16_t pixelAspectNumerator;
+  std::uint16_t pixelAspectDenominator;  // 0: no aspect ratio
+  std::uint16_t gammaNumerator;          // gamma: numerator / denominator
+  std::uint16_t gammaDenominator;        // 0: no gamma
+  // Offsets from the file's start; 0: none.
+  std::uint32_t colourCorrectionOffset;
+  std::uint32_t postageStampOffset;
+  std::uint32_t scanLineOffset;
+};
+
+// Fills `info` with what the file at `path` says of itself, without
+// decoding its pixels: for atlas packing, asset tools, or choosing a texture
+// format before the decode. Reads only the header, the image ID, and, in a
+// regular file, the footer and extension area (positioned reads at the
+// end); a pipe is read no further than the image ID, so it never shows a
+// footer. Succeeds whenever the 18-byte header is there, whatever follows
+// (a file cut after its header inspects fine); fileNotFound or
+// headerTooShort otherwise, with `info` all zero.
+TGALOAD_API TargaStatus inspectTargaFile(const char* path, TargaFileInfo& info);
+
+// As inspectTargaFile, from the `size` bytes at `data`, which hold a whole
+// TGA file; never reads outside them. fileNotFound is never returned.
+TGALOAD_API TargaStatus inspectTargaMemory(const void* data, std::size_t size,
+                                           TargaFileInfo& info);
 
 // ---------------------------------------------------------------------------
 // Header reader

@@ -10,27 +10,27 @@ namespace tgaload_detail {
 namespace {
 
 DecodePlan refuse(TargaStatus status) {
-  return {status, 0, 0, 0, false, Expansion::none, false};
+  return {status, 0, 0, 0, false, Expansion::none, false, AlphaChannel::none,
+          false,  0};
 }
 
-// The format of colour pixels of `bytes` (3 or 4) bytes, in the order the
-// options ask for.
-std::uint32_t colourFormat(std::int32_t bytes,
-                           const TargaDecodeOptions& options) {
-  if (options.fileChannelOrder) return bytes == 4 ? formatBgra : formatBgr;
-  return bytes == 4 ? formatRgba : formatRgb;
-}
-
-DecodePlan colourPlan(std::int32_t fileBytes, std::int32_t outBytes,
-                      bool runLength, Expansion expansion,
-                      const TargaDecodeOptions& options) {
+// A plan whose pixels, once expanded, are `expandedBytes` bytes with
+// `alpha` in the last (when alphaAsDeclared asks for it); the options
+// decide the rest.
+DecodePlan planOf(std::int32_t fileBytes, std::int32_t expandedBytes,
+                  bool runLength, Expansion expansion, AlphaChannel alpha,
+                  std::uint32_t greyFormat, const TargaDecodeOptions& options) {
+  const bool widen = options.fourChannels && expandedBytes < 4;
   return {TargaStatus::ok,
-          colourFormat(outBytes, options),
           fileBytes,
-          outBytes,
+          expandedBytes,
+          widen ? 4 : expandedBytes,
           runLength,
           expansion,
-          options.fileChannelOrder};
+          options.fileChannelOrder && greyFormat == 0,
+          options.alphaAsDeclared ? alpha : AlphaChannel::none,
+          options.fourChannels,
+          greyFormat};
 }
 
 DecodePlan colourMapPlan(const TargaInfo& info,
@@ -42,25 +42,42 @@ DecodePlan colourMapPlan(const TargaInfo& info,
   if (info.colorMapType != 1 || info.colorMapLength == 0 || !indexFits ||
       !entryFits)
     return refuse(TargaStatus::unsupportedColourMap);
-  return colourPlan(info.pixelDepth / 8, entry == 32 ? 4 : 3,
-                    info.imageType == 9, Expansion::colourMap, options);
+  const bool runLength = info.imageType == 9;
+  const std::int32_t indexBytes = info.pixelDepth / 8;
+  if (entry == 32)
+    return planOf(indexBytes, 4, runLength, Expansion::colourMap,
+                  AlphaChannel::bytes, 0, options);
+  // A 16-bit entry's top bit may be alpha: its entries keep it as a byte.
+  if (entry == 16 && options.alphaAsDeclared)
+    return planOf(indexBytes, 4, runLength, Expansion::colourMap,
+                  AlphaChannel::topBit, 0, options);
+  return planOf(indexBytes, 3, runLength, Expansion::colourMap,
+                AlphaChannel::none, 0, options);
 }
 
 DecodePlan trueColourPlan(const TargaInfo& info,
                           const TargaDecodeOptions& options) {
   const bool runLength = info.imageType == 10;
   if (info.pixelDepth == 24)
-    return colourPlan(3, 3, runLength, Expansion::none, options);
+    return planOf(3, 3, runLength, Expansion::none, AlphaChannel::none, 0,
+                  options);
   if (info.pixelDepth == 32)
-    return colourPlan(4, 4, runLength, Expansion::none, options);
+    return planOf(4, 4, runLength, Expansion::none, AlphaChannel::bytes, 0,
+                  options);
+  if (options.expandSixteenBit && info.pixelDepth == 16 &&
+      options.alphaAsDeclared)
+    return planOf(2, 4, runLength, Expansion::sixteenBit, AlphaChannel::topBit,
+                  0, options);
   if (options.expandSixteenBit &&
       (info.pixelDepth == 15 || info.pixelDepth == 16))
-    return colourPlan(2, 3, runLength, Expansion::sixteenBit, options);
+    return planOf(2, 3, runLength, Expansion::sixteenBit, AlphaChannel::none, 0,
+                  options);
   return refuse(runLength ? TargaStatus::unsupportedCompressedRgbFormat
                           : TargaStatus::unsupportedRgbFormat);
 }
 
-DecodePlan greyscalePlan(const TargaInfo& info, LoadFlags flags) {
+DecodePlan greyscalePlan(const TargaInfo& info, LoadFlags flags,
+                         const TargaDecodeOptions& options) {
   std::uint32_t format = 0;
   if (flags & LOAD_GREY_AS_LUMINANCE)
     format = formatLuminance;
@@ -74,16 +91,14 @@ DecodePlan greyscalePlan(const TargaInfo& info, LoadFlags flags) {
   // pixel would be shown of it.
   if (info.bytesPerPixel > 2)
     return refuse(TargaStatus::unsupportedGreyscaleDepth);
+  const bool runLength = info.imageType == 11;
   // Two bytes a pixel are grey and alpha, whichever flag asked for grey.
-  if (info.bytesPerPixel == 2) format = formatLuminanceAlpha;
+  if (info.bytesPerPixel == 2)
+    return planOf(2, 2, runLength, Expansion::none, AlphaChannel::bytes,
+                  formatLuminanceAlpha, options);
   // Stored as read.
-  return {TargaStatus::ok,
-          format,
-          info.bytesPerPixel,
-          info.bytesPerPixel,
-          info.imageType == 11,
-          Expansion::none,
-          false};
+  return planOf(1, 1, runLength, Expansion::none, AlphaChannel::none, format,
+                options);
 }
 
 DecodePlan planByType(const TargaInfo& info, LoadFlags flags,
@@ -99,7 +114,7 @@ DecodePlan planByType(const TargaInfo& info, LoadFlags flags,
       return trueColourPlan(info, options);
     case 3:
     case 11:
-      return greyscalePlan(info, flags);
+      return greyscalePlan(info, flags, options);
     default:
       return refuse(TargaStatus::unsupportedImageType);
   }
@@ -117,6 +132,13 @@ DecodePlan planDecode(const TargaInfo& info, LoadFlags flags,
       size > std::numeric_limits<std::int32_t>::max())
     return refuse(TargaStatus::invalidImageSize);
   return plan;
+}
+
+std::uint32_t formatOf(const DecodePlan& plan, std::int32_t bytes) {
+  if (plan.greyFormat != 0)
+    return plan.fourChannels ? formatRgba : plan.greyFormat;
+  if (plan.fileOrder) return bytes == 4 ? formatBgra : formatBgr;
+  return bytes == 4 ? formatRgba : formatRgb;
 }
 
 std::int64_t leastPixelBytes(const DecodePlan& plan, std::int64_t pixels) {

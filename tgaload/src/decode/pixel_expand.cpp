@@ -13,14 +13,15 @@ constexpr std::uint8_t widen5(unsigned v) {
   return static_cast<std::uint8_t>((v << 3) | (v >> 2));
 }
 
-// 5-5-5, blue in the low bits, stored R,G,B (B,G,R with `fileOrder`); the
-// top bit is not used.
+// 5-5-5, blue in the low bits, stored R,G,B (B,G,R with `fileOrder`), and
+// with `topBitAlpha` the top bit as a fourth byte, 255 or 0.
 void storeFiveFiveFive(const std::uint8_t* in, std::uint8_t* out,
-                       bool fileOrder) {
+                       bool fileOrder, bool topBitAlpha) {
   const unsigned v = in[0] | in[1] << 8;
   out[fileOrder ? 2 : 0] = widen5(v >> 10 & 31);
   out[1] = widen5(v >> 5 & 31);
   out[fileOrder ? 0 : 2] = widen5(v & 31);
+  if (topBitAlpha) out[3] = (v & 0x8000) ? 255 : 0;
 }
 
 }  // namespace
@@ -33,7 +34,7 @@ void convertColourMap(const std::uint8_t* fileEntries, std::int32_t entryBits,
     const std::uint8_t* in = fileEntries + i * fileBytes;
     std::uint8_t* out = map.rgb + i * outBytes;
     if (fileBytes == 2) {
-      storeFiveFiveFive(in, out, map.fileOrder);
+      storeFiveFiveFive(in, out, map.fileOrder, outBytes == 4);
       continue;
     }
     out[0] = in[map.fileOrder ? 0 : 2];
@@ -58,10 +59,11 @@ bool expandIndices(std::uint8_t* pixels, std::size_t count,
 }
 
 void expandSixteenBitPixels(std::uint8_t* pixels, std::size_t count,
-                            bool fileOrder) {
+                            bool fileOrder, bool topBitAlpha) {
+  const std::size_t outBytes = topBitAlpha ? 4 : 3;
   for (std::size_t i = count; i-- > 0;) {
     std::uint8_t in[2] = {pixels[2 * i], pixels[2 * i + 1]};
-    storeFiveFiveFive(in, pixels + 3 * i, fileOrder);
+    storeFiveFiveFive(in, pixels + outBytes * i, fileOrder, topBitAlpha);
   }
 }
 

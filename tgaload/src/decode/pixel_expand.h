@@ -10,7 +10,8 @@ namespace tgaload_detail {
 
 // A colour map turned into OpenGL order (or kept in the file's B,G,R(,A)
 // order): `entries` entries of `bytes` (3 or 4) each, the first of them
-// standing for index `first`.
+// standing for index `first`. 16-bit entries of 4 bytes have their top bit
+// as alpha, 255 or 0.
 struct ColourMap {
   std::uint8_t* rgb;
   std::size_t entries;
@@ -32,9 +33,11 @@ bool expandIndices(std::uint8_t* pixels, std::size_t count,
                    std::int32_t indexBytes, const ColourMap& map);
 
 // Replaces `count` 16-bit 5-5-5 pixels at the start of `pixels` by 3-byte
-// RGB pixels (B,G,R with `fileOrder`), working from the end.
+// RGB pixels (B,G,R with `fileOrder`), or with `topBitAlpha` by 4-byte ones
+// whose alpha is 255 where the top bit is set and 0 elsewhere, working from
+// the end.
 void expandSixteenBitPixels(std::uint8_t* pixels, std::size_t count,
-                            bool fileOrder);
+                            bool fileOrder, bool topBitAlpha);
 
 }  // namespace tgaload_detail
 

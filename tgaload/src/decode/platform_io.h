@@ -23,6 +23,11 @@ int openFileForReading(const char* path, std::int64_t& size);
 // on a read error. A read cut short by a signal is taken up again.
 std::size_t readFromFile(int descriptor, void* out, std::size_t count);
 
+// Reads up to `count` bytes at `offset` of the file, leaving its position
+// where it was; fewer only at the end of the file or on a read error.
+std::size_t readFromFileAt(int descriptor, void* out, std::size_t count,
+                           std::uint64_t offset);
+
 // Moves the position `count` bytes on (past the end is allowed); false, with
 // nothing moved, when the file has no position (a pipe).
 bool seekForward(int descriptor, std::uint64_t count);

@@ -49,6 +49,22 @@ std::size_t readFromFile(int descriptor, void* out, std::size_t count) {
   return got;
 }
 
+std::size_t readFromFileAt(int descriptor, void* out, std::size_t count,
+                           std::uint64_t offset) {
+  auto* bytes = static_cast<std::uint8_t*>(out);
+  std::size_t got = 0;
+  while (got < count) {
+    const ssize_t n = ::pread(descriptor, bytes + got, count - got,
+                              static_cast<off_t>(offset + got));
+    if (n > 0) {
+      got += static_cast<std::size_t>(n);
+    } else if (n == 0 || errno != EINTR) {
+      break;
+    }
+  }
+  return got;
+}
+
 bool seekForward(int descriptor, std::uint64_t count) {
   return ::lseek(descriptor, static_cast<off_t>(count), SEEK_CUR) >= 0;
 }

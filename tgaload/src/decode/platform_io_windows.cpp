@@ -72,6 +72,32 @@ std::size_t readFromFile(int descriptor, void* out, std::size_t count) {
   return got;
 }
 
+std::size_t readFromFileAt(int descriptor, void* out, std::size_t count,
+                           std::uint64_t offset) {
+  // A read at an offset moves a synchronous handle's position: it is put
+  // back after.
+  HANDLE handle = handleOf(descriptor);
+  LARGE_INTEGER none{};
+  LARGE_INTEGER position{};
+  if (!onDisk(handle) ||
+      !SetFilePointerEx(handle, none, &position, FILE_CURRENT))
+    return 0;
+  auto* bytes = static_cast<std::uint8_t*>(out);
+  std::size_t got = 0;
+  while (got < count) {
+    OVERLAPPED at{};
+    at.Offset = static_cast<DWORD>(offset + got);
+    at.OffsetHigh = static_cast<DWORD>((offset + got) >> 32);
+    const auto wanted =
+        static_cast<DWORD>(std::min<std::size_t>(count - got, 1u << 30));
+    DWORD n = 0;
+    if (!ReadFile(handle, bytes + got, wanted, &n, &at) || n == 0) break;
+    got += n;
+  }
+  SetFilePointerEx(handle, position, nullptr, FILE_BEGIN);
+  return got;
+}
+
 bool seekForward(int descriptor, std::uint64_t count) {
   HANDLE handle = handleOf(descriptor);
   LARGE_INTEGER distance{};

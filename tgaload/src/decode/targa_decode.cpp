@@ -6,10 +6,13 @@
 #include "decode_core.h"
 #include "decode_plan.h"
 #include "header_fields.h"
+#include "pixel_alpha.h"
 #include "pixel_expand.h"
+#include "pixel_formats.h"
 #include "pixel_orient.h"
 #include "pixel_reader.h"
 #include "release_on_exit.h"
+#include "targa_extension.h"
 #include "tgaload/decode.h"
 
 namespace tgaload_detail {
@@ -21,8 +24,8 @@ TargaStatus readColourMap(ByteSource& source, const TargaInfo& info,
                           const DecodePlan& plan, ColourMap& map) {
   const auto bytes = static_cast<std::size_t>(colourMapBytes(info));
   map = {nullptr, info.colorMapLength,
-         static_cast<std::uint16_t>(info.colorMapFirstEntry), plan.outBytes,
-         plan.fileOrder};
+         static_cast<std::uint16_t>(info.colorMapFirstEntry),
+         plan.expandedBytes, plan.fileOrder};
   auto* fileEntries = static_cast<std::uint8_t*>(std::malloc(bytes));
   const FreeOnExit<std::uint8_t> ownEntries(fileEntries);
   map.rgb = static_cast<std::uint8_t*>(
@@ -45,12 +48,30 @@ TargaStatus toStatus(PixelRead read) {
   }
 }
 
+// The expanded pixels' alpha settled as the file declares it, then widened
+// to four channels where the plan asks. Returns the bytes of a pixel.
+std::int32_t finishChannels(ByteSource& source, const TargaImage& image,
+                            const DecodePlan& plan, std::uint8_t* pixels,
+                            std::size_t count) {
+  std::int32_t bytes = plan.expandedBytes;
+  if (plan.alpha != AlphaChannel::none)
+    bytes =
+        settleAlpha(pixels, count, bytes, plan.alpha, declaredAlphaKind(source),
+                    image.imageDescriptor, plan.fourChannels);
+  if (plan.fourChannels && bytes < 4) {
+    widenToFour(pixels, count, bytes, plan.greyFormat == formatAlpha);
+    bytes = 4;
+  }
+  return bytes;
+}
+
 // Everything after the header: the checks, the pixels and what is done to
-// them. Leaves the buffer in `buffer.data` either way.
+// them. Leaves the buffer in `buffer.data` either way, and the bytes of a
+// decoded pixel in `bytes`.
 TargaStatus decodeBody(ByteSource& source, TargaImage& image,
                        const DecodePlan& plan,
                        const TargaDecodeOptions& options, ColourMap& map,
-                       PixelBuffer& buffer) {
+                       PixelBuffer& buffer, std::int32_t& bytes) {
   skipBytes(source, image.idLength);
   if (plan.expansion == Expansion::colourMap) {
     const TargaStatus status = readColourMap(source, image, plan, map);
@@ -88,10 +109,11 @@ TargaStatus decodeBody(ByteSource& source, TargaImage& image,
       !expandIndices(buffer.data, pixels, plan.fileBytes, map))
     return TargaStatus::colourIndexOutOfRange;
   if (plan.expansion == Expansion::sixteenBit)
-    expandSixteenBitPixels(buffer.data, pixels, plan.fileOrder);
+    expandSixteenBitPixels(buffer.data, pixels, plan.fileOrder,
+                           plan.expandedBytes == 4);
+  bytes = finishChannels(source, image, plan, buffer.data, pixels);
   if (options.honourOrigin)
-    orientPixels(buffer.data, width, height, plan.outBytes,
-                 image.imageDescriptor);
+    orientPixels(buffer.data, width, height, bytes, image.imageDescriptor);
   return TargaStatus::ok;
 }
 
@@ -109,12 +131,13 @@ TargaStatus decodeTarga(ByteSource& source, TargaImage& image, LoadFlags flags,
   const FreeOnExit<std::uint8_t> ownMap(map.rgb);
   PixelBuffer buffer{};
   const FreeOnExit<std::uint8_t> ownBuffer(buffer.data);
+  std::int32_t bytes = 0;
   const TargaStatus status =
-      decodeBody(source, image, plan, options, map, buffer);
+      decodeBody(source, image, plan, options, map, buffer, bytes);
   if (status != TargaStatus::ok) return status;
-  image.bytesPerPixel = plan.outBytes;
-  image.imageSize = static_cast<std::int32_t>(buffer.size - pixelSlackBytes);
-  image.format = plan.format;
+  image.bytesPerPixel = bytes;
+  image.imageSize = image.width * image.height * bytes;
+  image.format = formatOf(plan, bytes);
   image.pixels = buffer.data;
   buffer.data = nullptr;
   return TargaStatus::ok;

@@ -1,0 +1,48 @@
+// The TGA 2.0 footer and extension area: what a file says of itself after
+// its pixel data.
+
+#ifndef TGALOAD_SRC_DECODE_TARGA_EXTENSION_H
+#define TGALOAD_SRC_DECODE_TARGA_EXTENSION_H
+
+#include <cstddef>
+#include <cstdint>
+
+#include "byte_source.h"
+#include "tgaload/decode.h"
+
+namespace tgaload_detail {
+
+constexpr std::size_t footerBytes = 26;
+constexpr std::size_t extensionBytes = 495;
+
+// A stream of unknown size is read on after the pixel data this far at most
+// to find its footer; past that it has no extension area.
+constexpr std::size_t longestStreamTail = std::size_t{1} << 20;
+
+// The end of a file as the footer reader can reach it: the whole file
+// through a descriptor (positioned reads, which leave its position alone),
+// or the file's bytes from `start` to its end held in memory.
+struct FileEnd {
+  int descriptor;             // -1: the bytes below
+  const std::uint8_t* bytes;  // the file's bytes from `start` on
+  std::uint64_t start;        // where `bytes` start in the file
+  std::uint64_t size;         // the file's size
+};
+
+// Reads the footer and, where the footer points at a sound one, the
+// extension area into `info`: hasFooter, the two offsets, hasExtension,
+// alphaKind and the extension's fields. Those fields stay as they were
+// (zero, alphaKind unknown, in a fresh record) when there is none. Reads
+// nothing outside the file, or outside `bytes`.
+void readFooterAndExtension(const FileEnd& end, TargaFileInfo& info);
+
+// The alpha kind the file behind `source` declares, for a decode that has
+// read the pixel data and stands right after it. Memory and regular files
+// have their footer read where it is; a stream of unknown size is read on
+// to its end, at most longestStreamTail bytes (a longer tail declares
+// nothing).
+TargaAlphaKind declaredAlphaKind(ByteSource& source);
+
+}  // namespace tgaload_detail
+
+#endif

@@ -1,0 +1,51 @@
+// What a file says of itself without its pixels: header, image ID, and the
+// footer and extension area where they are.
+
+#include "byte_source.h"
+#include "header_fields.h"
+#include "targa_extension.h"
+#include "tgaload/decode.h"
+
+namespace {
+
+using namespace tgaload_detail;
+
+// The header and image ID from `source`, standing at the file's first byte.
+TargaStatus inspectStart(ByteSource& source, TargaFileInfo& info) {
+  info = TargaFileInfo{};
+  if (!readHeaderFields(source, info.header)) {
+    info = TargaFileInfo{};
+    return TargaStatus::headerTooShort;
+  }
+  readBytes(source, info.imageId, info.header.idLength);
+  return TargaStatus::ok;
+}
+
+}  // namespace
+
+TargaStatus inspectTargaFile(const char* path, TargaFileInfo& info) {
+  ByteSource source{};
+  if (!openFileSource(path, source)) {
+    info = TargaFileInfo{};
+    return TargaStatus::fileNotFound;
+  }
+  const CloseOnExit closer(source);
+  const TargaStatus status = inspectStart(source, info);
+  // A regular file's end is read where it is; a pipe's is never reached.
+  if (status == TargaStatus::ok && source.fileSize > 0)
+    readFooterAndExtension({source.descriptor, nullptr, 0,
+                            static_cast<std::uint64_t>(source.fileSize)},
+                           info);
+  return status;
+}
+
+TargaStatus inspectTargaMemory(const void* data, std::size_t size,
+                               TargaFileInfo& info) {
+  if (!data) size = 0;
+  ByteSource source = memorySource(data, size);
+  const TargaStatus status = inspectStart(source, info);
+  if (status == TargaStatus::ok)
+    readFooterAndExtension(
+        {-1, static_cast<const std::uint8_t*>(data), 0, size}, info);
+  return status;
+}
