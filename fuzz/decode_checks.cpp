@@ -1,5 +1,6 @@
 // The decoder's checks: every combination of options over one input, each
-// decode checked by itself, then the eight outcomes against each other.
+// decode checked by itself, then the outcomes against each other and
+// against what inspectTargaMemory reports of the same bytes.
 
 #include "decode_checks.h"
 
@@ -15,11 +16,14 @@
 
 namespace {
 
-// A choice of options is three bits.
+// A choice of options is six bits.
 constexpr int honourOriginBit = 1;
 constexpr int expandColourMapsBit = 2;
 constexpr int expandSixteenBitBit = 4;
-constexpr int optionChoices = 8;
+constexpr int fileChannelOrderBit = 8;
+constexpr int alphaAsDeclaredBit = 16;
+constexpr int fourChannelsBit = 32;
+constexpr int optionChoices = 64;
 
 constexpr LoadFlags greyChoices[] = {
     0, LOAD_GREY_AS_LUMINANCE, LOAD_GREY_AS_ALPHA,
@@ -56,7 +60,20 @@ TargaDecodeOptions optionsOf(int choice) {
   options.honourOrigin = (choice & honourOriginBit) != 0;
   options.expandColourMaps = (choice & expandColourMapsBit) != 0;
   options.expandSixteenBit = (choice & expandSixteenBitBit) != 0;
+  options.fileChannelOrder = (choice & fileChannelOrderBit) != 0;
+  options.alphaAsDeclared = (choice & alphaAsDeclaredBit) != 0;
+  options.fourChannels = (choice & fourChannelsBit) != 0;
   return options;
+}
+
+bool isGreyType(std::uint8_t imageType) {
+  return imageType == 3 || imageType == 11;
+}
+
+// A colour format of `bytes` (3 or 4) bytes, in the order the options ask.
+std::uint32_t colourFormat(int bytes, const TargaDecodeOptions& options) {
+  if (options.fileChannelOrder) return bytes == 4 ? GL_BGRA : GL_BGR;
+  return bytes == 4 ? GL_RGBA : GL_RGB;
 }
 
 // Whether a decode may hand out the record's format for its header, flags
@@ -64,21 +81,38 @@ TargaDecodeOptions optionsOf(int choice) {
 // entries and RGB otherwise; true colour as RGBA at 32 bits, RGB at 24, and
 // RGB at 15 or 16 only when expanded; greyscale below 24 bits in the format
 // the grey flags pick, luminance first, but luminance-alpha at 2 bytes a
-// pixel.
+// pixel. With fourChannels every format has four bytes (GL_RGBA, or GL_BGRA
+// for colour in file order); with fileChannelOrder colour is GL_BGR(A);
+// with alphaAsDeclared a 16-bit pixel or map entry may gain an alpha
+// channel.
 bool formatAllowed(const TargaImage& image, LoadFlags flags,
                    const TargaDecodeOptions& options) {
+  const bool grey = isGreyType(image.imageType);
+  if (grey && image.pixelDepth >= 24) return false;  // no agreed meaning
+  if (options.fourChannels)
+    return image.format == (grey ? GL_RGBA : colourFormat(4, options));
+  const bool topBit =
+      options.alphaAsDeclared && (image.imageType == 1 || image.imageType == 9
+                                      ? image.colorMapEntrySize == 16
+                                      : image.pixelDepth == 16);
   switch (image.imageType) {
     case 1:
     case 9:
       return options.expandColourMaps &&
-             image.format == (image.colorMapEntrySize == 32 ? GL_RGBA : GL_RGB);
+             (image.format ==
+                  colourFormat(image.colorMapEntrySize == 32 ? 4 : 3,
+                               options) ||
+              (topBit && image.format == colourFormat(4, options)));
     case 2:
     case 10:
-      if (image.pixelDepth == 32) return image.format == GL_RGBA;
-      if (image.pixelDepth == 24) return image.format == GL_RGB;
+      if (image.pixelDepth == 32)
+        return image.format == colourFormat(4, options);
+      if (image.pixelDepth == 24)
+        return image.format == colourFormat(3, options);
       return options.expandSixteenBit &&
              (image.pixelDepth == 15 || image.pixelDepth == 16) &&
-             image.format == GL_RGB;
+             (image.format == colourFormat(3, options) ||
+              (topBit && image.format == colourFormat(4, options)));
     case 3:
     case 11:
       if (image.pixelDepth >= 24) return false;  // no agreed meaning
@@ -97,8 +131,10 @@ bool formatAllowed(const TargaImage& image, LoadFlags flags,
 std::int32_t pixelBytesOf(const TargaImage& image) {
   switch (image.format) {
     case GL_RGB:
+    case GL_BGR:
       return 3;
     case GL_RGBA:
+    case GL_BGRA:
       return 4;
     case GL_LUMINANCE:
     case GL_ALPHA:
@@ -186,6 +222,123 @@ bool reorderedFrom(const TargaImage& honoured, const TargaImage& plain) {
   return true;
 }
 
+bool hasAlphaChannel(std::uint32_t format) {
+  return format == GL_RGBA || format == GL_BGRA || format == GL_LUMINANCE_ALPHA;
+}
+
+// Whether `ordered` is `plain` with fileChannelOrder: colour with bytes 0
+// and 2 of each pixel exchanged and its format in B,G,R order, greyscale as
+// it was.
+bool inFileOrderOf(const Decode& ordered, const Decode& plain) {
+  if (ordered.status != plain.status) return false;
+  if (plain.status != TargaStatus::ok) return true;
+  const TargaImage& a = ordered.image;
+  const TargaImage& b = plain.image;
+  if (isGreyType(b.imageType)) return sameImage(a, b);
+  const std::uint32_t format = b.format == GL_RGB    ? GL_BGR
+                               : b.format == GL_RGBA ? GL_BGRA
+                                                     : b.format;
+  if (a.format != format || a.width != b.width || a.height != b.height ||
+      a.bytesPerPixel != b.bytesPerPixel || a.imageSize != b.imageSize)
+    return false;
+  const auto bytes = static_cast<std::size_t>(b.bytesPerPixel);
+  for (std::size_t at = 0; at + bytes <= std::size_t(b.imageSize); at += bytes)
+    if (a.pixels[at] != b.pixels[at + 2] ||
+        a.pixels[at + 1] != b.pixels[at + 1] ||
+        a.pixels[at + 2] != b.pixels[at] ||
+        (bytes == 4 && a.pixels[at + 3] != b.pixels[at + 3]))
+      return false;
+  return true;
+}
+
+// Whether `four` is `plain` with fourChannels: every pixel widened to 4
+// bytes (colour gets alpha 255; L becomes L, L, L, 255; A becomes 0, 0, 0,
+// A; L, A becomes L, L, L, A).
+bool widenedFrom(const Decode& four, const Decode& plain) {
+  if (four.status != plain.status) return false;
+  if (plain.status != TargaStatus::ok) return true;
+  const TargaImage& a = four.image;
+  const TargaImage& b = plain.image;
+  const bool bgr = b.format == GL_BGR || b.format == GL_BGRA;
+  if (a.format != (bgr ? GL_BGRA : GL_RGBA) || a.bytesPerPixel != 4 ||
+      a.width != b.width || a.height != b.height)
+    return false;
+  const auto count = static_cast<std::size_t>(b.width) * b.height;
+  const auto bytes = static_cast<std::size_t>(b.bytesPerPixel);
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::uint8_t* in = b.pixels + i * bytes;
+    std::uint8_t want[4];
+    if (b.format == GL_LUMINANCE)
+      want[0] = want[1] = want[2] = in[0], want[3] = 255;
+    else if (b.format == GL_ALPHA)
+      want[0] = want[1] = want[2] = 0, want[3] = in[0];
+    else if (b.format == GL_LUMINANCE_ALPHA)
+      want[0] = want[1] = want[2] = in[0], want[3] = in[1];
+    else
+      want[0] = in[0], want[1] = in[1], want[2] = in[2],
+      want[3] = bytes == 4 ? in[3] : 255;
+    if (std::memcmp(a.pixels + 4 * i, want, 4) != 0) return false;
+  }
+  return true;
+}
+
+// Whether `declared` is `plain` with alphaAsDeclared, as `info` (what
+// inspectTargaMemory read) says the file declares its alpha: the colour
+// bytes alike, and an alpha channel kept as stored when declared alpha or,
+// undeclared, when not 0 everywhere; 255 everywhere when declared none or
+// undefined, or undeclared and 0 everywhere. A 3-byte colour image may gain
+// an alpha channel of 255 and 0 only where a top bit can be alpha.
+bool alphaSettledFrom(const Decode& declared, const Decode& plain,
+                      const TargaFileInfo& info) {
+  if (declared.status != plain.status) return false;
+  if (plain.status != TargaStatus::ok) return true;
+  const TargaImage& a = declared.image;
+  const TargaImage& b = plain.image;
+  const TargaAlphaKind kind = info.alphaKind;
+  const bool opacity =
+      kind == TargaAlphaKind::straight || kind == TargaAlphaKind::premultiplied;
+  const bool undeclared = kind == TargaAlphaKind::unknown;
+  if (!hasAlphaChannel(b.format) && a.bytesPerPixel == b.bytesPerPixel)
+    return sameImage(a, b);
+  const auto count = static_cast<std::size_t>(b.width) * b.height;
+  const auto inBytes = static_cast<std::size_t>(b.bytesPerPixel);
+  const auto outBytes = static_cast<std::size_t>(a.bytesPerPixel);
+  const bool gained = !hasAlphaChannel(b.format);
+  if (gained && (outBytes != 4 || inBytes != 3 ||
+                 !(opacity || (undeclared && (b.imageDescriptor & 0x0F) == 1))))
+    return false;
+  if (!gained && (a.format != b.format || outBytes != inBytes)) return false;
+  bool allZero = true;
+  for (std::size_t i = 0; i < count && !gained; ++i)
+    allZero = allZero && b.pixels[i * inBytes + inBytes - 1] == 0;
+  const bool kept = opacity || (undeclared && !allZero);
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::uint8_t* in = b.pixels + i * inBytes;
+    const std::uint8_t* out = a.pixels + i * outBytes;
+    const std::size_t colour = gained ? 3 : inBytes - 1;
+    if (std::memcmp(in, out, colour) != 0) return false;
+    const std::uint8_t alpha = out[outBytes - 1];
+    if (gained ? (alpha != 0 && alpha != 255)
+               : alpha != (kept ? in[inBytes - 1] : 255))
+      return false;
+  }
+  return true;
+}
+
+// Whether a decode's record holds the header inspectTargaMemory read.
+bool sameHeader(const TargaImage& image, const TargaInfo& header) {
+  return image.idLength == header.idLength &&
+         image.colorMapType == header.colorMapType &&
+         image.imageType == header.imageType &&
+         image.colorMapFirstEntry == header.colorMapFirstEntry &&
+         image.colorMapLength == header.colorMapLength &&
+         image.colorMapEntrySize == header.colorMapEntrySize &&
+         image.xOrigin == header.xOrigin && image.yOrigin == header.yOrigin &&
+         image.width == header.width && image.height == header.height &&
+         image.pixelDepth == header.pixelDepth &&
+         image.imageDescriptor == header.imageDescriptor;
+}
+
 }  // namespace
 
 LoadFlags greyFlagsFor(std::size_t size) { return greyChoices[size % 4]; }
@@ -237,9 +390,33 @@ void checkDecodes(const std::uint8_t* data, std::size_t size) {
       require(sameOutcome(plain, decodes[choice | expandSixteenBitBit]),
               "expandSixteenBit changes only 15- and 16-bit true colour");
   }
+
+  TargaFileInfo info;
+  const TargaStatus inspected = inspectTargaMemory(copy.get(), size, info);
+  require((inspected == TargaStatus::ok) == header &&
+              (inspected == TargaStatus::ok ||
+               inspected == TargaStatus::headerTooShort),
+          "inspect succeeds exactly when there is a header");
+  require(info.hasExtension ? info.hasFooter
+                            : info.alphaKind == TargaAlphaKind::unknown,
+          "an alpha kind only from an extension area, found by a footer");
   for (int choice = 0; choice < optionChoices; ++choice) {
-    if (decodes[choice].status == TargaStatus::ok)
-      checkEncodesBack(decodes[choice].image, choice);
+    const Decode& plain = decodes[choice];
+    require(
+        plain.status != TargaStatus::ok || sameHeader(plain.image, info.header),
+        "inspect reads the header a decode reads");
+    if (!(choice & fileChannelOrderBit))
+      require(inFileOrderOf(decodes[choice | fileChannelOrderBit], plain),
+              "fileChannelOrder exchanges blue and red of colour, and only "
+              "that");
+    if (!(choice & fourChannelsBit))
+      require(widenedFrom(decodes[choice | fourChannelsBit], plain),
+              "fourChannels widens every pixel to four bytes");
+    if (!(choice & (alphaAsDeclaredBit | fourChannelsBit)))
+      require(
+          alphaSettledFrom(decodes[choice | alphaAsDeclaredBit], plain, info),
+          "alphaAsDeclared settles the alpha as inspect reads it");
+    if (plain.status == TargaStatus::ok) checkEncodesBack(plain.image, choice);
   }
   for (Decode& done : decodes) releaseTargaPixels(done.image);
 }

@@ -15,8 +15,8 @@
 LoadFlags greyFlagsFor(std::size_t size);
 
 // Decodes the `size` bytes at `data`, copied into a heap buffer of exactly
-// that size, eight times: once with each combination of honourOrigin,
-// expandColourMaps and expandSixteenBit. Aborts when a promise is broken:
+// that size, 64 times: once with each combination of the six options, and
+// inspects them with inspectTargaMemory. Aborts when a promise is broken:
 // - a success hands out a whole image: pixels, sides, a format the image
 //   type, grey flags and options allow, bytesPerPixel of that format and
 //   imageSize their product, every byte of which is read;
@@ -25,6 +25,11 @@ LoadFlags greyFlagsFor(std::size_t size);
 // - honourOrigin changes the outcome only by reordering rows and columns as
 //   the origin bits say, and the expansions change nothing for images they
 //   do not apply to;
+// - fileChannelOrder only exchanges blue and red of colour, fourChannels
+//   only widens every pixel to four bytes, and alphaAsDeclared only
+//   settles the alpha as the extension area inspect finds declares it;
+// - inspect succeeds exactly when there is a header, reads the header a
+//   decode reads, and never reads outside the bytes;
 // - the input is left as it was;
 // - each image decoded is written back and decodes to itself
 //   (checkEncodesBack).

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "extension_area.h"
 #include "malformed_files.h"
 #include "tga_writer.h"
 
@@ -135,6 +136,27 @@ std::vector<Seed> readableSeeds() {
       seeds.push_back({std::string(name) + origin.suffix,
                        tgaBytes(withOrigin(file, origin.bits))});
   }
+
+  // TGA 2.0 files: an extension area of each AttributesType that matters
+  // after pixels with an alpha channel or a top bit, and a footer alone.
+  TgaFile alphaBit = image(10, 16);
+  alphaBit.imageDescriptor = 1;
+  const std::pair<const char*, TgaFile> declaring[] = {
+      {"rle32", rle32},
+      {"grey16", image(3, 16)},
+      {"rle16", alphaBit},
+      {"mapped_i8_e16", mapped(1, 8, 16)},
+  };
+  for (const auto& [name, file] : declaring) {
+    for (const std::uint8_t attributesType : {0, 2, 3}) {
+      ExtensionFields area = trueVisionSampleArea();
+      area.attributesType = attributesType;
+      seeds.push_back(
+          {std::string(name) + "_attributes" + std::to_string(attributesType),
+           withExtension(tgaBytes(file), area)});
+    }
+  }
+  seeds.push_back({"footer_only", concat({tgaBytes(rle32), footer(0)})});
   return seeds;
 }
 
