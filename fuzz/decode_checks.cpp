@@ -222,6 +222,17 @@ bool reorderedFrom(const TargaImage& honoured, const TargaImage& plain) {
   return true;
 }
 
+// Whether `wider`, a decode asked for more bytes a pixel than `plain`, has
+// its outcome: the same, or a refusal of a size that 4 bytes a pixel take
+// beyond what a record describes, where fewer do not.
+bool sameOutcomeOrTooWide(const Decode& wider, const Decode& plain) {
+  if (wider.status == plain.status) return true;
+  const std::int64_t pixels =
+      std::int64_t{plain.image.width} * plain.image.height;
+  return wider.status == TargaStatus::invalidImageSize &&
+         pixels * 4 > std::numeric_limits<std::int32_t>::max();
+}
+
 bool hasAlphaChannel(std::uint32_t format) {
   return format == GL_RGBA || format == GL_BGRA || format == GL_LUMINANCE_ALPHA;
 }
@@ -255,7 +266,7 @@ bool inFileOrderOf(const Decode& ordered, const Decode& plain) {
 // bytes (colour gets alpha 255; L becomes L, L, L, 255; A becomes 0, 0, 0,
 // A; L, A becomes L, L, L, A).
 bool widenedFrom(const Decode& four, const Decode& plain) {
-  if (four.status != plain.status) return false;
+  if (four.status != plain.status) return sameOutcomeOrTooWide(four, plain);
   if (plain.status != TargaStatus::ok) return true;
   const TargaImage& a = four.image;
   const TargaImage& b = plain.image;
@@ -290,7 +301,8 @@ bool widenedFrom(const Decode& four, const Decode& plain) {
 // an alpha channel of 255 and 0 only where a top bit can be alpha.
 bool alphaSettledFrom(const Decode& declared, const Decode& plain,
                       const TargaFileInfo& info) {
-  if (declared.status != plain.status) return false;
+  if (declared.status != plain.status)
+    return sameOutcomeOrTooWide(declared, plain);
   if (plain.status != TargaStatus::ok) return true;
   const TargaImage& a = declared.image;
   const TargaImage& b = plain.image;
