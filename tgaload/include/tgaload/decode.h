@@ -261,8 +261,9 @@ struct TargaDecodeOptions {
   //   without the option. 15-bit pixels and entries have no alpha bit.
   // Premultiplied pixels are not divided: inspectTargaFile tells which
   // kind a file declares. From memory or a regular file the footer is read
-  // where it is; from a pipe, by reading on after the pixel data, at most
-  // 1 MiB of it (a longer tail counts as no extension area).
+  // where it is; from a pipe, by reading on after the pixel data until the
+  // writer closes it, at most 1 MiB (a longer tail, or an area before the
+  // end of the pixel data, counts as no extension area).
   bool alphaAsDeclared = false;
   // Every image comes out with 4 bytes a pixel: format GL_RGBA, or GL_BGRA
   // for colour under fileChannelOrder. 3-byte colour gets alpha 255;
