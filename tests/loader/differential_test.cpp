@@ -2,9 +2,9 @@
 // here: random raw and run-length streams of every packet shape (runs and
 // raw packets of 1 to 128 pixels, packets crossing row ends, packets running
 // past the end of the image), pixels of 1 to 4 bytes, small images and ones
-// larger than the reader's read and conversion blocks. Loaded pixels, and
-// the pixels of streams cut short, must be exactly the bytes of the
-// straightforward decode.
+// larger than the reader's read and conversion blocks. Loaded pixels (in
+// OpenGL's channel order and in the file's), and the pixels of streams cut
+// short, must be exactly the bytes of the straightforward decode.
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -32,7 +32,8 @@ struct Sample {
 bool isRunLength(std::uint8_t imageType) { return imageType >= 9; }
 
 // The straightforward decode: a zeroed buffer, every pixel stored one at a
-// time with blue and red exchanged for 3- and 4-byte pixels. Raw data that
+// time with blue and red exchanged for 3- and 4-byte pixels (unless
+// `fileOrder`, for colour images). Raw data that
 // ends early keeps what arrived (a partial last pixel exchanged as if its
 // missing bytes were zero); run-length decoding keeps every packet the data
 // holds in full and stops at the first one it does not. `consumed` is how
@@ -44,23 +45,29 @@ struct Reference {
   bool complete = false;
 };
 
-void storePixel(Bytes& pixels, std::size_t at, const std::uint8_t* pixel,
-                int size) {
-  for (int i = 0; i < size; ++i) pixels[at + i] = pixel[i];
-  if (size == 3 || size == 4) std::swap(pixels[at], pixels[at + 2]);
+bool isColour(std::uint8_t imageType) {
+  return imageType == 2 || imageType == 10;
 }
 
-Reference decodeStraightforwardly(const Sample& s) {
+void storePixel(Bytes& pixels, std::size_t at, const std::uint8_t* pixel,
+                int size, bool exchange) {
+  for (int i = 0; i < size; ++i) pixels[at + i] = pixel[i];
+  if (exchange) std::swap(pixels[at], pixels[at + 2]);
+}
+
+Reference decodeStraightforwardly(const Sample& s, bool fileOrder = false) {
   Reference ref;
   const std::size_t size =
       static_cast<std::size_t>(s.width) * s.height * s.bytesPerPixel;
   const auto bpp = static_cast<std::size_t>(s.bytesPerPixel);
+  const bool exchange =
+      (bpp == 3 || bpp == 4) && !(fileOrder && isColour(s.imageType));
   ref.pixels.assign(size, 0);
   if (!isRunLength(s.imageType)) {
     const std::size_t got = std::min(size, s.data.size());
     std::copy(s.data.begin(), s.data.begin() + got, ref.pixels.begin());
     for (std::size_t at = 0; at + bpp <= size; at += bpp) {
-      if (bpp == 3 || bpp == 4) std::swap(ref.pixels[at], ref.pixels[at + 2]);
+      if (exchange) std::swap(ref.pixels[at], ref.pixels[at + 2]);
     }
     ref.consumed = got;
     ref.complete = got == size;
@@ -79,7 +86,7 @@ Reference decodeStraightforwardly(const Sample& s) {
     if (in + length > s.data.size()) return ref;
     for (int i = 0; i < stored; ++i) {
       const std::uint8_t* value = &s.data[in + 1 + (run ? 0 : i * bpp)];
-      storePixel(ref.pixels, out, value, s.bytesPerPixel);
+      storePixel(ref.pixels, out, value, s.bytesPerPixel, exchange);
       out += bpp;
     }
     in += length;
@@ -198,20 +205,40 @@ std::string describe(int iteration, const Sample& s) {
          " bytes a pixel, " + std::to_string(s.data.size()) + " data bytes";
 }
 
+// Every way in: loadTargaImage, and the decode from the file and from
+// memory, in OpenGL's channel order and in the file's.
 TEST(Differential, LoadedPixelsAreThoseOfAStraightforwardDecode) {
   SampleMaker maker(20240607);
   for (int iteration = 0; iteration < 400; ++iteration) {
     const Sample s = maker.make();
     SCOPED_TRACE(describe(iteration, s));
+    const Bytes file = tgaBytes(sampleFile(s));
+    const std::string path = writeFixture("differential.tga", file);
     const Reference ref = decodeStraightforwardly(s);
     ASSERT_TRUE(ref.complete);
-    const std::string path =
-        writeFixture("differential.tga", tgaBytes(sampleFile(s)));
     TargaImage image{};
     ASSERT_EQ(loadTargaImage(path.c_str(), image, LOAD_GREY_AS_LUMINANCE), 1);
     ASSERT_EQ(image.imageSize, static_cast<std::int32_t>(ref.pixels.size()));
     ASSERT_EQ(Bytes(image.pixels, image.pixels + image.imageSize), ref.pixels);
     releaseTargaPixels(image);
+    for (const bool fileOrder : {false, true}) {
+      const Reference wanted = decodeStraightforwardly(s, fileOrder);
+      TargaDecodeOptions options;
+      options.fileChannelOrder = fileOrder;
+      for (const bool fromMemory : {false, true}) {
+        SCOPED_TRACE(std::string(fromMemory ? "from memory" : "from the file") +
+                     (fileOrder ? ", file order" : ""));
+        const TargaStatus status =
+            fromMemory ? decodeTargaMemory(file.data(), file.size(), image,
+                                           LOAD_GREY_AS_LUMINANCE, options)
+                       : decodeTargaFile(path.c_str(), image,
+                                         LOAD_GREY_AS_LUMINANCE, options);
+        ASSERT_EQ(status, TargaStatus::ok);
+        ASSERT_EQ(Bytes(image.pixels, image.pixels + image.imageSize),
+                  wanted.pixels);
+        releaseTargaPixels(image);
+      }
+    }
   }
 }
 

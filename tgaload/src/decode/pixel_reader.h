@@ -34,8 +34,10 @@ struct PixelBuffer {
 // buffer is then as it was).
 bool reservePixels(PixelBuffer& buffer, std::size_t needed);
 
-// Run-length data is read from a stream this many bytes at a time.
-constexpr std::size_t inputChunkBytes = std::size_t{32} * 1024;
+// Run-length data is read from a stream this many bytes at a time: a whole
+// number of pages, and few enough that the block it is read into stays
+// below the size from which malloc maps fresh memory for every request.
+constexpr std::size_t inputChunkBytes = std::size_t{120} * 1024;
 
 enum class PixelRead { complete, endsEarly, outOfMemory };
 

@@ -4,19 +4,19 @@
 // Raw data is read straight into the buffer a chunk at a time and each
 // chunk converted while it is still in the cache. Run-length data is read
 // in blocks and decoded from memory (or decoded where it lies, for a source
-// in memory): runs filled with word stores, raw packets copied whole, and
-// the blue-red exchange done on the decoded bytes a span at a time, again
-// while they are in the cache.
+// in memory) in one pass, blue and red exchanged on the way; the packet
+// loop for the long stretch where nothing can run out is in
+// packet_stretch.cpp.
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
+#include "packet_stretch.h"
 #include "pixel_order.h"
 #include "pixel_reader.h"
 #include "release_on_exit.h"
 #include "tgaload/decode.h"
-#include "unaligned_words.h"
 
 namespace tgaload_detail {
 namespace {
@@ -34,9 +34,6 @@ constexpr std::int32_t widestPixel = 32;
 
 // The longest packet: a header byte and 128 pixels of the widest kind.
 constexpr std::size_t longestPacket = 1 + std::size_t{128} * widestPixel;
-
-// Decoded run-length bytes are converted this many at a time.
-constexpr std::size_t convertSpanBytes = std::size_t{64} * 1024;
 
 // Block reads land at an address congruent with the stream position modulo
 // this: some processors copy much slower when the destination sits a few
@@ -61,42 +58,6 @@ void orderArrived(const PixelBuffer& buffer, std::uint8_t* chunk,
                   std::size_t arrived, std::size_t wanted) {
   if (!buffer.fileOrder)
     convertArrived(chunk, arrived, wanted, buffer.bytesPerPixel);
-}
-
-// `count` copies of a pixel of `size` bytes (file order) from `out` on.
-void fillRun(std::uint8_t* out, const std::uint8_t* pixel, std::int32_t size,
-             std::size_t count) {
-  if (size == 4) {
-    const std::uint64_t one = load32(pixel);
-    const std::uint64_t two = one | one << 32;
-    std::size_t i = 0;
-    for (; i + 2 <= count; i += 2) store64(out + i * 4, two);
-    if (i < count) store32(out + i * 4, load32(pixel));
-    return;
-  }
-  if (size == 3) {
-    // Eight pixels are 24 bytes: three words of the pattern.
-    const std::uint64_t v = pixel[0] | pixel[1] << 8 | pixel[2] << 16;
-    const std::uint64_t w0 = v | v << 24 | v << 48;
-    const std::uint64_t w1 = v >> 16 | v << 8 | v << 32 | v << 56;
-    const std::uint64_t w2 = v >> 8 | v << 16 | v << 40;
-    std::size_t i = 0;
-    for (; i + 8 <= count; i += 8) {
-      std::uint8_t* block = out + i * 3;
-      store64(block, w0);
-      store64(block + 8, w1);
-      store64(block + 16, w2);
-    }
-    for (; i < count; ++i) std::memcpy(out + i * 3, pixel, 3);
-    return;
-  }
-  if (size == 1) {
-    std::memset(out, pixel[0], count);
-    return;
-  }
-  const auto pixelSize = static_cast<std::size_t>(size);
-  for (std::size_t i = 0; i < count; ++i)
-    std::memcpy(out + i * pixelSize, pixel, pixelSize);
 }
 
 // Run-length input: a window of bytes, refilled from a stream into a block
@@ -156,16 +117,45 @@ bool hasBytes(PacketInput& input, std::size_t needed, std::size_t imageLeft) {
   return input.end - input.at >= needed;
 }
 
-// Decodes packets in file order, converting the decoded bytes a span at a
-// time. Ends with the packet that fills the image, or stops at a packet the
-// input does not hold in full (nothing of it stored).
+// True when a refill can add to the window ahead of need: a stream with a
+// position, not yet at its end.
+bool canReadAhead(const PacketInput& input) {
+  return input.source && input.position >= 0 && !input.exhausted;
+}
+
+// Decodes packets in file order, blue and red exchanged on the way (unless
+// the buffer keeps the file's order). Where the window surely holds a whole
+// packet and the buffer surely has room for its pixels, a loop without
+// checks takes them; the rest go one at a time, every check made. Ends with
+// the packet that fills the image, or stops at a packet the input does not
+// hold in full: nothing of it is stored, and what the loop without checks
+// wrote past the last packet stored is zeroed again.
 PixelRead decodePackets(PixelBuffer& buffer, PacketInput& input) {
   const std::int32_t size = buffer.bytesPerPixel;
   const auto pixelSize = static_cast<std::size_t>(size);
+  const bool stretches = size <= 4;
   std::size_t position = 0;
-  std::size_t converted = 0;
+  bool stretched = false;
   PixelRead outcome = PixelRead::complete;
   while (position < buffer.size) {
+    const std::size_t room = std::min(buffer.capacity, buffer.size) - position;
+    if (stretches && room >= stretchOutputBytes(size)) {
+      if (input.end - input.at < stretchInputBytes(size) && canReadAhead(input))
+        refill(input, 0, buffer.size - position);
+      const std::size_t held = input.end - input.at;
+      if (held >= stretchInputBytes(size)) {
+        Stretch stretch{
+            input.window + input.at,
+            input.window + input.end - stretchInputBytes(size),
+            buffer.data + position,
+            buffer.data + position + room - stretchOutputBytes(size)};
+        decodeStretch(stretch, size, buffer.fileOrder);
+        input.at = static_cast<std::size_t>(stretch.in - input.window);
+        position = static_cast<std::size_t>(stretch.out - buffer.data);
+        stretched = true;
+        continue;
+      }
+    }
     if (!hasBytes(input, 1, buffer.size - position)) {
       outcome = PixelRead::endsEarly;
       break;
@@ -184,22 +174,17 @@ PixelRead decodePackets(PixelBuffer& buffer, PacketInput& input) {
       outcome = PixelRead::outOfMemory;
       break;
     }
-    const std::uint8_t* packet = input.window + input.at;
-    std::uint8_t* out = buffer.data + position;
-    if (run)
-      fillRun(out, packet + 1, size, stored);
-    else
-      std::memcpy(out, packet + 1, stored * pixelSize);
+    storePacket(buffer.data + position, input.window + input.at + 1, run,
+                stored, size, buffer.fileOrder);
     input.at += length;
     position += stored * pixelSize;
-    if (position - converted >= convertSpanBytes) {
-      orderPixels(buffer, buffer.data + converted, buffer.data + converted,
-                  position - converted);
-      converted = position;
-    }
   }
-  orderPixels(buffer, buffer.data + converted, buffer.data + converted,
-              position - converted);
+  // The loop without checks may have written past the last packet stored.
+  if (outcome != PixelRead::complete && stretched) {
+    const std::size_t end = std::min(buffer.capacity, buffer.size);
+    std::memset(buffer.data + position, 0,
+                std::min(end - position, stretchOutputBytes(size)));
+  }
   return outcome;
 }
 
