@@ -54,6 +54,17 @@ static const uint8_t rle32_upright[] = {0,   0,   255, 128, 0,   255, 0, 64,
                                         255, 255, 255, 0,   255, 0,   0, 255,
                                         255, 0,   0,   255, 255, 0,   0, 255};
 
+/* The same as four channels: alpha 255. */
+static const uint8_t raw24_rgba[] = {255, 0, 0,   255, 0,   255, 0,   255,
+                                     0,   0, 255, 255, 255, 255, 255, 255};
+
+/* 2 x 1, 32 bits, raw, no extension area, alpha 0 at every pixel: as
+   declared, that is no alpha, so 255. */
+static const uint8_t zero_alpha32[] = {0, 0, 2, 0,  0, 0, 0, 0, 0, 0, 0, 0, 2,
+                                       0, 1, 0, 32, 8, 3, 2, 1, 0, 6, 5, 4, 0};
+static const uint8_t zero_alpha_kept[] = {1, 2, 3, 0, 4, 5, 6, 0};
+static const uint8_t zero_alpha_opaque[] = {1, 2, 3, 255, 4, 5, 6, 255};
+
 /* 3 x 1, 8-bit greyscale, raw. */
 static const uint8_t grey8[] = {0, 0, 3, 0, 0, 0, 0, 0,  0,  0, 0,
                                 0, 3, 0, 1, 0, 8, 0, 10, 20, 30};
@@ -80,6 +91,36 @@ static const decode_case cases[] = {
      3,
      raw24_bgr,
      sizeof raw24_bgr},
+    {"four channels",
+     raw24,
+     sizeof raw24,
+     0,
+     {.four_channels = true},
+     TGALOAD_OK,
+     TGALOAD_FORMAT_RGBA,
+     4,
+     raw24_rgba,
+     sizeof raw24_rgba},
+    {"zero alpha, as stored",
+     zero_alpha32,
+     sizeof zero_alpha32,
+     0,
+     {0},
+     TGALOAD_OK,
+     TGALOAD_FORMAT_RGBA,
+     4,
+     zero_alpha_kept,
+     sizeof zero_alpha_kept},
+    {"zero alpha, as declared",
+     zero_alpha32,
+     sizeof zero_alpha32,
+     0,
+     {.alpha_as_declared = true},
+     TGALOAD_OK,
+     TGALOAD_FORMAT_RGBA,
+     4,
+     zero_alpha_opaque,
+     sizeof zero_alpha_opaque},
     {"run-length 32-bit, upright",
      rle32,
      sizeof rle32,

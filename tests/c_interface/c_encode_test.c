@@ -1,7 +1,8 @@
 /* The writer's C interface from a C99 program: records encoded into memory
    and written to disk decode back to the same pixels; each write option
    reaches the bytes written (type, origin bit, image ID, extension area and
-   its attributes type); refusals come back as their statuses. Prints one
+   its attributes type) and inspecting the file reads back what was
+   written; refusals come back as their statuses. Prints one
    line per failed check and exits non-zero after any. */
 
 #include <stdio.h>
@@ -139,8 +140,54 @@ static void write_a_file_and_refuse(void) {
         "a 16-bit overflow", "refused");
 }
 
+/* What the writer put in a file is what inspecting it reads back. */
+static void inspect_what_was_written(void) {
+  const char* path = "c_encode_test_inspect.tga";
+  const tgaload_write_options options = {.image_id = "id",
+                                         .author_name = "An author",
+                                         .software_id = "c_encode_test"};
+  tgaload_image image = rgba_image();
+  tgaload_file_info info;
+  uint8_t file[2048];
+  size_t written = 0;
+
+  memset(&info, 0xff, sizeof info);
+  check(tgaload_write_file(path, &image, &options) == TGALOAD_OK, "inspect",
+        "written");
+  check(tgaload_inspect_file(path, &info) == TGALOAD_OK, "inspect file", "ok");
+  check(info.header.width == 3 && info.header.height == 2 &&
+            info.header.pixel_depth == 32 && info.header.image_type == 10 &&
+            info.header.format == 0 && info.header.pixels == NULL,
+        "inspect file", "header");
+  check(info.header.id_length == 2 && memcmp(info.image_id, "id", 2) == 0,
+        "inspect file", "image ID");
+  check(info.has_footer && info.has_extension &&
+            info.alpha_kind == TGALOAD_ALPHA_STRAIGHT,
+        "inspect file", "extension area");
+  check(strcmp(info.author_name, "An author") == 0 &&
+            strcmp(info.software_id, "c_encode_test") == 0,
+        "inspect file", "texts");
+  remove(path);
+
+  check(tgaload_encode_memory(&image, file, sizeof file, &written, NULL) ==
+            TGALOAD_OK,
+        "inspect memory", "encoded");
+  check(tgaload_inspect_memory(file, 18, &info) == TGALOAD_OK &&
+            info.header.width == 3 && !info.has_footer,
+        "inspect memory", "the header alone inspects");
+  memset(&info, 0xff, sizeof info);
+  check(tgaload_inspect_memory(file, 17, &info) == TGALOAD_HEADER_TOO_SHORT &&
+            info.header.width == 0 && info.alpha_kind == 0 &&
+            info.author_name[0] == 0,
+        "inspect memory", "a cut header: refused, all zero");
+  check(tgaload_inspect_file("c_encode_test_missing.tga", &info) ==
+            TGALOAD_FILE_NOT_FOUND,
+        "inspect file", "missing");
+}
+
 int main(void) {
   encode_with_every_option_case();
+  inspect_what_was_written();
   write_a_file_and_refuse();
   if (failures == 0) printf("C interface, writer: every check passed\n");
   return failures == 0 ? 0 : 1;

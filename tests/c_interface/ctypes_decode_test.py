@@ -48,6 +48,8 @@ class TgaloadOptions(ctypes.Structure):
         ("honour_origin", ctypes.c_bool),
         ("expand_colour_maps", ctypes.c_bool),
         ("expand_sixteen_bit", ctypes.c_bool),
+        ("alpha_as_declared", ctypes.c_bool),
+        ("four_channels", ctypes.c_bool),
         ("file_channel_order", ctypes.c_bool),
     ]
 

@@ -80,6 +80,8 @@ typedef struct tgaload_options {
   bool honour_origin;
   bool expand_colour_maps;
   bool expand_sixteen_bit;
+  bool alpha_as_declared;
+  bool four_channels;
   bool file_channel_order;
 } tgaload_options;
 
@@ -97,6 +99,46 @@ typedef struct tgaload_write_options {
   const char* software_id; /* softwareId: at most 40 bytes, or NULL */
   const char* author_name; /* authorName: at most 40 bytes, or NULL */
 } tgaload_write_options;
+
+/* What a file says of itself (TargaFileInfo, member by member under the C
+   names): the header, the image ID, and the footer and extension area of a
+   TGA 2.0 file. Text is as stored, always ending in a zero byte; what the
+   file does not have is zero. */
+typedef struct tgaload_timestamp {
+  uint16_t month, day, year, hour, minute, second;
+} tgaload_timestamp;
+
+typedef struct tgaload_job_time {
+  uint16_t hours, minutes, seconds;
+} tgaload_job_time;
+
+typedef struct tgaload_file_info {
+  /* The header fields as read, bytes_per_pixel and size derived from them;
+     format 0 and pixels NULL. */
+  tgaload_image header;
+  uint8_t image_id[255]; /* header.id_length bytes of it */
+  bool has_footer;
+  uint32_t extension_offset;
+  uint32_t developer_directory_offset;
+  bool has_extension;
+  int alpha_kind; /* TGALOAD_ALPHA_... */
+  char author_name[41];
+  char author_comment[4][81];
+  tgaload_timestamp stamp;
+  char job_name[41];
+  tgaload_job_time job_time;
+  char software_id[41];
+  uint16_t software_version; /* times 100 */
+  char software_letter;
+  uint32_t key_colour; /* A:R:G:B, blue in the low byte */
+  uint16_t pixel_aspect_numerator;
+  uint16_t pixel_aspect_denominator;
+  uint16_t gamma_numerator;
+  uint16_t gamma_denominator;
+  uint32_t colour_correction_offset;
+  uint32_t postage_stamp_offset;
+  uint32_t scan_line_offset;
+} tgaload_file_info;
 
 /* ------------------------------------------------------------------------
  * Constants, equal to those of the C++ interface */
@@ -177,6 +219,17 @@ TGALOAD_API int tgaload_decode_memory(const void* data, size_t size,
                                       uint32_t flags,
                                       const tgaload_options* options,
                                       tgaload_image* image);
+
+/* inspectTargaFile: fills `info` (not null) with what the file at `path`
+   says of itself, without decoding its pixels. TGALOAD_OK whenever the
+   18-byte header is there; TGALOAD_FILE_NOT_FOUND or
+   TGALOAD_HEADER_TOO_SHORT otherwise, with `info` all zero. */
+TGALOAD_API int tgaload_inspect_file(const char* path, tgaload_file_info* info);
+
+/* inspectTargaMemory: as tgaload_inspect_file, from the `size` bytes at
+   `data`; nothing outside them is read. */
+TGALOAD_API int tgaload_inspect_memory(const void* data, size_t size,
+                                       tgaload_file_info* info);
 
 /* Frees `pixels` and sets it to null; releasing twice is harmless. The
    buffer comes from the C heap (malloc, calloc or posix_memalign), so free()

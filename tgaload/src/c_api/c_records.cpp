@@ -3,6 +3,7 @@
 #include "c_records.h"
 
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 namespace tgaload_detail {
@@ -63,6 +64,8 @@ TargaDecodeOptions decodeOptionsOf(const tgaload_options* options) {
   decode.honourOrigin = options->honour_origin;
   decode.expandColourMaps = options->expand_colour_maps;
   decode.expandSixteenBit = options->expand_sixteen_bit;
+  decode.alphaAsDeclared = options->alpha_as_declared;
+  decode.fourChannels = options->four_channels;
   decode.fileChannelOrder = options->file_channel_order;
   return decode;
 }
@@ -82,6 +85,38 @@ TargaWriteOptions writeOptionsOf(const tgaload_write_options* options) {
   write.softwareId = options->software_id;
   write.authorName = options->author_name;
   return write;
+}
+
+void storeFileInfo(const TargaFileInfo& record, tgaload_file_info& info) {
+  TargaImage header{};
+  static_cast<TargaInfo&>(header) = record.header;
+  header.pixels = nullptr;
+  storeTargaImage(header, info.header);
+  std::memcpy(info.image_id, record.imageId, sizeof info.image_id);
+  info.has_footer = record.hasFooter;
+  info.extension_offset = record.extensionOffset;
+  info.developer_directory_offset = record.developerDirectoryOffset;
+  info.has_extension = record.hasExtension;
+  info.alpha_kind = static_cast<int>(record.alphaKind);
+  std::memcpy(info.author_name, record.authorName, sizeof info.author_name);
+  std::memcpy(info.author_comment, record.authorComment,
+              sizeof info.author_comment);
+  info.stamp = {record.stamp.month, record.stamp.day,    record.stamp.year,
+                record.stamp.hour,  record.stamp.minute, record.stamp.second};
+  std::memcpy(info.job_name, record.jobName, sizeof info.job_name);
+  info.job_time = {record.jobTime.hours, record.jobTime.minutes,
+                   record.jobTime.seconds};
+  std::memcpy(info.software_id, record.softwareId, sizeof info.software_id);
+  info.software_version = record.softwareVersion;
+  info.software_letter = record.softwareLetter;
+  info.key_colour = record.keyColour;
+  info.pixel_aspect_numerator = record.pixelAspectNumerator;
+  info.pixel_aspect_denominator = record.pixelAspectDenominator;
+  info.gamma_numerator = record.gammaNumerator;
+  info.gamma_denominator = record.gammaDenominator;
+  info.colour_correction_offset = record.colourCorrectionOffset;
+  info.postage_stamp_offset = record.postageStampOffset;
+  info.scan_line_offset = record.scanLineOffset;
 }
 
 }  // namespace tgaload_detail

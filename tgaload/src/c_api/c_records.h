@@ -23,6 +23,9 @@ TargaDecodeOptions decodeOptionsOf(const tgaload_options* options);
 // The C write options as TargaWriteOptions; null gives the defaults.
 TargaWriteOptions writeOptionsOf(const tgaload_write_options* options);
 
+// Stores `record` in the C record.
+void storeFileInfo(const TargaFileInfo& record, tgaload_file_info& info);
+
 }  // namespace tgaload_detail
 
 #endif

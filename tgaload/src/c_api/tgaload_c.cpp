@@ -10,6 +10,7 @@
 #include "tgaload/decode.h"
 
 using tgaload_detail::decodeOptionsOf;
+using tgaload_detail::storeFileInfo;
 using tgaload_detail::storeTargaImage;
 using tgaload_detail::targaImageOf;
 using tgaload_detail::writeOptionsOf;
@@ -110,6 +111,21 @@ int tgaload_decode_memory(const void* data, size_t size, uint32_t flags,
   const TargaStatus status =
       decodeTargaMemory(data, size, record, flags, decodeOptionsOf(options));
   storeTargaImage(record, *image);
+  return statusValue(status);
+}
+
+int tgaload_inspect_file(const char* path, tgaload_file_info* info) {
+  TargaFileInfo record{};
+  const TargaStatus status = inspectTargaFile(path, record);
+  storeFileInfo(record, *info);
+  return statusValue(status);
+}
+
+int tgaload_inspect_memory(const void* data, size_t size,
+                           tgaload_file_info* info) {
+  TargaFileInfo record{};
+  const TargaStatus status = inspectTargaMemory(data, size, record);
+  storeFileInfo(record, *info);
   return statusValue(status);
 }
 
