@@ -9,14 +9,7 @@
 #include <string.h>
 #include <tgaload/tgaload_c.h>
 
-static int failures = 0;
-
-static void check(int ok, const char* name, const char* what) {
-  if (!ok) {
-    printf("FAILED %s: %s\n", name, what);
-    ++failures;
-  }
-}
+#include "c_checks.h"
 
 /* One file: its bytes, how it is decoded, and what must come out. */
 typedef struct decode_case {
@@ -183,14 +176,6 @@ static const decode_case cases[] = {
      0},
 };
 
-static int write_file(const char* path, const uint8_t* bytes, size_t size) {
-  FILE* file = fopen(path, "wb");
-  int written;
-  if (!file) return 0;
-  written = fwrite(bytes, 1, size, file) == size;
-  return fclose(file) == 0 && written;
-}
-
 static void check_image(const decode_case* c, const char* source, int status,
                         const tgaload_image* image) {
   char name[128];
@@ -220,7 +205,7 @@ static void decode_every_case(void) {
     const decode_case* c = &cases[at];
     tgaload_image image = {0};
     int status;
-    if (!write_file(path, c->file, c->file_size)) {
+    if (!write_bytes(path, c->file, c->file_size)) {
       check(0, c->name, "writing the file");
       continue;
     }
@@ -281,6 +266,5 @@ int main(void) {
   decode_every_case();
   check_release_and_null_options();
   check_statuses();
-  if (failures == 0) printf("C interface: every check passed\n");
-  return failures == 0 ? 0 : 1;
+  return checks_outcome("C interface");
 }

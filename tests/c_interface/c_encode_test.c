@@ -9,14 +9,7 @@
 #include <string.h>
 #include <tgaload/tgaload_c.h>
 
-static int failures = 0;
-
-static void check(int ok, const char* name, const char* what) {
-  if (!ok) {
-    printf("FAILED %s: %s\n", name, what);
-    ++failures;
-  }
-}
+#include "c_checks.h"
 
 /* 3 x 2 RGBA, bottom row first; the top row is one run of a pixel. */
 static uint8_t rgba[] = {10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 120,
@@ -189,6 +182,5 @@ int main(void) {
   encode_with_every_option_case();
   inspect_what_was_written();
   write_a_file_and_refuse();
-  if (failures == 0) printf("C interface, writer: every check passed\n");
-  return failures == 0 ? 0 : 1;
+  return checks_outcome("C interface, writer");
 }

@@ -14,13 +14,10 @@
 #include <string.h>
 #include <tgaload/opengl_c.h>
 
-static int failures = 0;
+#include "c_checks.h"
 
-static void check(int ok, const char* what) {
-  if (!ok) {
-    printf("FAILED %s\n", what);
-    ++failures;
-  }
+static void expect(int ok, const char* what) {
+  check(ok, "OpenGL layer", what);
 }
 
 static int make_context_current(void) {
@@ -60,14 +57,6 @@ static const uint8_t mapped_bytes[] = {
     0, 0, 255, 0, 255, 0, 255, 0,  0, 255, 255, 255, /* the map */
     0, 1, 2,   3};                                   /* indices */
 
-static int write_file(const char* path, const uint8_t* bytes, size_t size) {
-  FILE* file = fopen(path, "wb");
-  int written;
-  if (!file) return 0;
-  written = fwrite(bytes, 1, size, file) == size;
-  return fclose(file) == 0 && written;
-}
-
 static GLint level0_width(void) {
   GLint width = 0;
   glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
@@ -94,11 +83,11 @@ static void check_exact_mipmaps(void) {
   image.format = TGALOAD_FORMAT_RGB;
   image.size = sizeof pixels;
   image.pixels = pixels;
-  check(tgaload_upload_image(&image, 0) == TGALOAD_OK && level0_width() == 4,
-        "GLU's mipmaps: level 0 rescaled");
-  check(tgaload_upload_image(&image, TGALOAD_EXACT_MIPMAPS) == TGALOAD_OK &&
-            level0_width() == 3,
-        "exact mipmaps: level 0 at its own size");
+  expect(tgaload_upload_image(&image, 0) == TGALOAD_OK && level0_width() == 4,
+         "GLU's mipmaps: level 0 rescaled");
+  expect(tgaload_upload_image(&image, TGALOAD_EXACT_MIPMAPS) == TGALOAD_OK &&
+             level0_width() == 3,
+         "exact mipmaps: level 0 at its own size");
 }
 
 /* A record wider than the largest texture is refused before any upload. */
@@ -112,11 +101,11 @@ static void check_too_large(void) {
   image.format = TGALOAD_FORMAT_RGB;
   image.size = (size_t)image.width * 3;
   image.pixels = calloc(image.size, 1);
-  check(image.pixels != NULL &&
-            tgaload_upload_image(&image, TGALOAD_NO_MIPMAPS) ==
-                TGALOAD_IMAGE_TOO_LARGE,
-        "upload: wider than the largest texture refused");
-  check(level0_width() == 4, "upload: the refused image left the texture");
+  expect(image.pixels != NULL &&
+             tgaload_upload_image(&image, TGALOAD_NO_MIPMAPS) ==
+                 TGALOAD_IMAGE_TOO_LARGE,
+         "upload: wider than the largest texture refused");
+  expect(level0_width() == 4, "upload: the refused image left the texture");
   free(image.pixels);
 }
 
@@ -132,8 +121,8 @@ int main(void) {
     printf("no headless OpenGL context\n");
     return 1;
   }
-  if (!write_file(path, file_bytes, sizeof file_bytes) ||
-      !write_file(mapped_path, mapped_bytes, sizeof mapped_bytes)) {
+  if (!write_bytes(path, file_bytes, sizeof file_bytes) ||
+      !write_bytes(mapped_path, mapped_bytes, sizeof mapped_bytes)) {
     printf("cannot write the files\n");
     return 1;
   }
@@ -141,58 +130,58 @@ int main(void) {
 
   /* A new texture, one level, its filters set. */
   texture = tgaload_create_texture(path, TGALOAD_NO_MIPMAPS, NULL);
-  check(texture != 0, "create: a texture name");
+  expect(texture != 0, "create: a texture name");
   glGetIntegerv(GL_TEXTURE_BINDING_2D, &value);
-  check((GLuint)value == texture, "create: left bound");
-  check(level0_is_expected(), "create: level 0");
+  expect((GLuint)value == texture, "create: left bound");
+  expect(level0_is_expected(), "create: level 0");
   tgaload_set_texture_parameters(GL_NEAREST, GL_LINEAR, GL_REPLACE);
   glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &value);
-  check(value == GL_NEAREST, "parameters: minifying filter");
+  expect(value == GL_NEAREST, "parameters: minifying filter");
   glGetTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &value);
-  check(value == GL_REPLACE, "parameters: environment mode");
+  expect(value == GL_REPLACE, "parameters: environment mode");
 
   /* Decoded in C, uploaded with a mipmap chain into another texture. */
   glGenTextures(1, &texture);
   glBindTexture(GL_TEXTURE_2D, texture);
-  check(tgaload_decode_file(path, 0, NULL, &image) == TGALOAD_OK, "decode: ok");
-  check(tgaload_upload_image(&image, 0) == TGALOAD_OK, "upload: ok");
-  check(level0_is_expected(), "upload: level 0");
+  expect(tgaload_decode_file(path, 0, NULL, &image) == TGALOAD_OK,
+         "decode: ok");
+  expect(tgaload_upload_image(&image, 0) == TGALOAD_OK, "upload: ok");
+  expect(level0_is_expected(), "upload: level 0");
   glGetTexLevelParameteriv(GL_TEXTURE_2D, 1, GL_TEXTURE_WIDTH, &value);
-  check(value >= 1, "upload: a mipmap level 1");
+  expect(value >= 1, "upload: a mipmap level 1");
 
   /* A side the C++ record cannot hold is refused, with nothing uploaded. */
   image.width = 70000;
-  check(tgaload_upload_image(&image, TGALOAD_NO_MIPMAPS) ==
-            TGALOAD_INVALID_IMAGE_RECORD,
-        "upload: a width beyond 16 bits refused");
-  check(level0_is_expected(), "upload: the refused record left the texture");
+  expect(tgaload_upload_image(&image, TGALOAD_NO_MIPMAPS) ==
+             TGALOAD_INVALID_IMAGE_RECORD,
+         "upload: a width beyond 16 bits refused");
+  expect(level0_is_expected(), "upload: the refused record left the texture");
   tgaload_release(&image);
   check_too_large();
   check_exact_mipmaps();
 
   /* A colour-mapped file, loaded with the pixels kept and its map expanded;
      then a failed load. */
-  check(tgaload_load_texture(mapped_path, 0, &expand, &image) == 1,
-        "load: returns 1");
-  check(image.pixels != NULL && image.size == sizeof expected_rgb &&
-            memcmp(image.pixels, expected_rgb, image.size) == 0,
-        "load: the pixels kept");
-  check(level0_is_expected(), "load: level 0");
+  expect(tgaload_load_texture(mapped_path, 0, &expand, &image) == 1,
+         "load: returns 1");
+  expect(image.pixels != NULL && image.size == sizeof expected_rgb &&
+             memcmp(image.pixels, expected_rgb, image.size) == 0,
+         "load: the pixels kept");
+  expect(level0_is_expected(), "load: level 0");
   tgaload_release(&image);
-  check(
+  expect(
       tgaload_load_texture(mapped_path, TGALOAD_FREE_PIXELS, NULL, &image) == 0,
       "failed load: a colour map without the option refused");
-  check(tgaload_load_texture("c_texture_test_missing.tga", TGALOAD_FREE_PIXELS,
-                             NULL, &image) == 0,
-        "failed load: returns 0");
-  check(image.pixels == NULL && image.width == 128 && image.height == 128,
-        "failed load: the record describes the checkerboard");
+  expect(tgaload_load_texture("c_texture_test_missing.tga", TGALOAD_FREE_PIXELS,
+                              NULL, &image) == 0,
+         "failed load: returns 0");
+  expect(image.pixels == NULL && image.width == 128 && image.height == 128,
+         "failed load: the record describes the checkerboard");
   glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &value);
-  check(value == 128, "failed load: the checkerboard in the texture");
+  expect(value == 128, "failed load: the checkerboard in the texture");
 
-  check(glGetError() == GL_NO_ERROR, "no OpenGL error");
+  expect(glGetError() == GL_NO_ERROR, "no OpenGL error");
   remove(path);
   remove(mapped_path);
-  if (failures == 0) printf("C interface, OpenGL layer: every check passed\n");
-  return failures == 0 ? 0 : 1;
+  return checks_outcome("C interface, OpenGL layer");
 }

@@ -17,6 +17,17 @@ bool targaImageOf(const tgaload_image& image, TargaImage& record);
 // (a header whose size overflows) becomes a size of 0.
 void storeTargaImage(const TargaImage& record, tgaload_image& image);
 
+// Runs `call` on the C record as a TargaImage, stores what it made of it
+// back in the C record, and returns what `call` returned.
+template <typename Call>
+auto onTargaImage(tgaload_image& image, Call call) {
+  TargaImage record{};
+  targaImageOf(image, record);
+  const auto result = call(record);
+  storeTargaImage(record, image);
+  return result;
+}
+
 // The C options as TargaDecodeOptions; null gives the defaults.
 TargaDecodeOptions decodeOptionsOf(const tgaload_options* options);
 

@@ -7,7 +7,7 @@
 #include "tgaload/tgaload.h"
 
 using tgaload_detail::decodeOptionsOf;
-using tgaload_detail::storeTargaImage;
+using tgaload_detail::onTargaImage;
 using tgaload_detail::targaImageOf;
 
 int tgaload_upload_image(const tgaload_image* image, uint32_t flags) {
@@ -19,12 +19,9 @@ int tgaload_upload_image(const tgaload_image* image, uint32_t flags) {
 
 int tgaload_load_texture(const char* path, uint32_t flags,
                          const tgaload_options* options, tgaload_image* image) {
-  TargaImage record{};
-  targaImageOf(*image, record);
-  const int loaded =
-      loadTargaTexture(path, record, flags, decodeOptionsOf(options));
-  storeTargaImage(record, *image);
-  return loaded;
+  return onTargaImage(*image, [&](TargaImage& record) {
+    return loadTargaTexture(path, record, flags, decodeOptionsOf(options));
+  });
 }
 
 uint32_t tgaload_create_texture(const char* path, uint32_t flags,

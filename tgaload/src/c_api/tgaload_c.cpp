@@ -10,8 +10,8 @@
 #include "tgaload/decode.h"
 
 using tgaload_detail::decodeOptionsOf;
+using tgaload_detail::onTargaImage;
 using tgaload_detail::storeFileInfo;
-using tgaload_detail::storeTargaImage;
 using tgaload_detail::targaImageOf;
 using tgaload_detail::writeOptionsOf;
 
@@ -95,23 +95,18 @@ static_assert(TGALOAD_WRITE_FAILED == statusValue(TargaStatus::writeFailed));
 
 int tgaload_decode_file(const char* path, uint32_t flags,
                         const tgaload_options* options, tgaload_image* image) {
-  TargaImage record{};
-  targaImageOf(*image, record);
-  const TargaStatus status =
-      decodeTargaFile(path, record, flags, decodeOptionsOf(options));
-  storeTargaImage(record, *image);
-  return statusValue(status);
+  return statusValue(onTargaImage(*image, [&](TargaImage& record) {
+    return decodeTargaFile(path, record, flags, decodeOptionsOf(options));
+  }));
 }
 
 int tgaload_decode_memory(const void* data, size_t size, uint32_t flags,
                           const tgaload_options* options,
                           tgaload_image* image) {
-  TargaImage record{};
-  targaImageOf(*image, record);
-  const TargaStatus status =
-      decodeTargaMemory(data, size, record, flags, decodeOptionsOf(options));
-  storeTargaImage(record, *image);
-  return statusValue(status);
+  return statusValue(onTargaImage(*image, [&](TargaImage& record) {
+    return decodeTargaMemory(data, size, record, flags,
+                             decodeOptionsOf(options));
+  }));
 }
 
 int tgaload_inspect_file(const char* path, tgaload_file_info* info) {
