@@ -232,8 +232,9 @@ TGALOAD_API int tgaload_inspect_memory(const void* data, size_t size,
                                        tgaload_file_info* info);
 
 /* Frees `pixels` and sets it to null; releasing twice is harmless. The
-   buffer comes from the C heap (malloc, calloc or posix_memalign), so free()
-   releases it too. */
+   buffer comes from the C heap (malloc, calloc, realloc or posix_memalign),
+   so free() releases it too, where the program shares tgaload's C runtime
+   (on Windows it may not: decode.h says when). */
 TGALOAD_API void tgaload_release(tgaload_image* image);
 
 /* targaStatusMessage: the message of a status, the words of the failure
