@@ -69,6 +69,19 @@ void decodeFileWithTgaload(benchmark::State& state, const BenchImage& input) {
   });
 }
 
+void decodeFileInFileOrder(benchmark::State& state, const BenchImage& input) {
+  if (!fileReady(state, input)) return;
+  const std::string path = input.path();
+  TargaDecodeOptions options;
+  options.fileChannelOrder = true;
+  timeDecodes(state, input, [&path, &options] {
+    TargaImage image{};
+    const TargaStatus status =
+        decodeTargaFile(path.c_str(), image, LOAD_GREY_AS_LUMINANCE, options);
+    return releaseDecoded(image, status == TargaStatus::ok);
+  });
+}
+
 void decodeMemoryWithTgaload(benchmark::State& state, const BenchImage& input) {
   if (!fileReady(state, input)) return;
   const std::vector<std::uint8_t> bytes = readFileBytes(input.path().c_str());
@@ -123,6 +136,7 @@ void registerLoadBenchmarks() {
     };
     add(loadContender, loadWithTgaload);
     add(decodeFileContender, decodeFileWithTgaload);
+    add(fileOrderContender, decodeFileInFileOrder);
     add(decodeMemoryContender, decodeMemoryWithTgaload);
     for (const Peer& peer : comparedPeers()) {
       for (const PeerSource source : {PeerSource::file, PeerSource::memory})

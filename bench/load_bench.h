@@ -1,6 +1,7 @@
 // The whole-load comparison: for every comparison file, the loader's three
-// ways in (loadTargaImage, decodeTargaFile, decodeTargaMemory), every peer
-// from the file and from memory, and the two floors.
+// ways in (loadTargaImage, decodeTargaFile, decodeTargaMemory), the decode
+// from the file in the file's channel order, every peer from the file and
+// from memory, and the two floors.
 
 #ifndef TGALOAD_BENCH_LOAD_BENCH_H
 #define TGALOAD_BENCH_LOAD_BENCH_H
@@ -13,6 +14,9 @@
 // The contenders' names, the last part of a benchmark name.
 constexpr const char* loadContender = "loadTargaImage";
 constexpr const char* decodeFileContender = "decodeTargaFile";
+// decodeTargaFile with fileChannelOrder: colour kept B,G,R(,A), the work
+// DevIL does.
+constexpr const char* fileOrderContender = "decodeTargaFile_file_order";
 constexpr const char* decodeMemoryContender = "decodeTargaMemory";
 constexpr const char* limitContender = "limit";
 constexpr const char* warmFloorContender = "warm_floor";

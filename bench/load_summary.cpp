@@ -115,11 +115,13 @@ void printRatios(const SummaryReporter& reporter) {
   } ours[] = {
       {"load", loadContender, PeerSource::file},
       {"file", decodeFileContender, PeerSource::file},
+      {"order", fileOrderContender, PeerSource::file},
       {"mem", decodeMemoryContender, PeerSource::memory},
   };
   std::printf(
-      "\nRatios (load: loadTargaImage, file: decodeTargaFile, mem: "
-      "decodeTargaMemory) to the\nlimit, the warm floor and the fastest "
+      "\nRatios (load: loadTargaImage, file: decodeTargaFile, order: the "
+      "same in the file's\nchannel order, mem: decodeTargaMemory) to the "
+      "limit, the warm floor and the fastest "
       "peer reading the same way (named at the right:\nfrom the file / from "
       "memory):\n%-14s",
       "file");
@@ -242,11 +244,13 @@ void printLoadSummary(const SummaryReporter& reporter) {
   std::vector<Column> fromFile =
       sourceColumns("load", loadContender, PeerSource::file);
   fromFile.insert(fromFile.begin() + 1, {"decodeFile", decodeFileContender});
+  fromFile.insert(fromFile.begin() + 2, {"fileOrder", fileOrderContender});
   fromFile.push_back({"limit", limitContender});
   fromFile.push_back({"warm floor", warmFloorContender});
   printTimes(reporter,
              "Whole load from a file, median wall-clock time in ms "
-             "(load: loadTargaImage, decodeFile: decodeTargaFile):",
+             "(load: loadTargaImage, decodeFile: decodeTargaFile,\nfileOrder: "
+             "decodeTargaFile with fileChannelOrder):",
              fromFile);
   printTimes(
       reporter,

@@ -219,9 +219,12 @@ PixelRead readRawPixels(ByteSource& source, PixelBuffer& buffer) {
     orderArrived(buffer, buffer.data, got, buffer.size);
     return PixelRead::endsEarly;
   }
+  // Pixels stored as read need no pass of their own: one read takes them.
+  const bool converts = !buffer.fileOrder && (pixelSize == 3 || pixelSize == 4);
+  const std::size_t chunkBytes = converts ? rawChunkBytes : buffer.size;
   for (std::size_t offset = 0; offset < buffer.size;) {
     // Whole pixels: the chunk size and what is left are multiples of it.
-    std::size_t wanted = std::min(rawChunkBytes, buffer.size - offset);
+    std::size_t wanted = std::min(chunkBytes, buffer.size - offset);
     if (buffer.capacity < buffer.size) {
       // Growing with the data: ask for no more than has arrived so far.
       wanted = std::min(wanted, std::max(offset, firstGrowthBytes));
