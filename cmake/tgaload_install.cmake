@@ -82,6 +82,12 @@ set(TGALOAD_PC_LIBS "")
 foreach(library IN LISTS TGALOAD_CXX_RUNTIME)
   string(APPEND TGALOAD_PC_LIBS " -l${library}")
 endforeach()
+# Users of a static library on Windows say so, or the header marks the API
+# dllimport (tgaload/api.h).
+set(TGALOAD_PC_CFLAGS "")
+if(WIN32 AND NOT BUILD_SHARED_LIBS)
+  set(TGALOAD_PC_CFLAGS " -DTGALOAD_STATIC")
+endif()
 configure_file(${CMAKE_CURRENT_LIST_DIR}/tgaload.pc.in
   ${PROJECT_BINARY_DIR}/tgaload.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/tgaload.pc DESTINATION ${TGALOAD_PC_DIR})

@@ -18,6 +18,12 @@
 // releaseTargaPixels frees the buffer and sets `pixels` to null, so
 // releasing twice is harmless.
 //
+// On Windows every buffer comes from malloc, calloc or realloc of the C
+// runtime tgaload is built with (MinGW-w64's msvcrt.dll). free() releases it
+// only in code that uses that same runtime: a program built with another
+// (MSVC's ucrtbase.dll, a debug runtime) must release with
+// releaseTargaPixels. Nor may _aligned_free or HeapFree release it.
+//
 // PIXEL LAYOUT
 //
 // Rows follow each other with no gap, in the order the file stores them: the
@@ -47,6 +53,11 @@
 // nothing past the image is read: a decode returns as soon as the image has
 // arrived, whether or not the writer keeps its end open, and what follows
 // the image stays in the stream for the next reader.
+//
+// On Windows a path is UTF-8 too, so a name of any letters opens (one that
+// is not UTF-8 is taken in the system's code page, as fopen takes it), and
+// files open through the wide API, not inherited by programs the process
+// starts. Streams from the caller are read as on any system.
 //
 // THREADS
 //
