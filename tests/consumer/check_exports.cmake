@@ -3,8 +3,16 @@
 # symbol, and every defined dynamic symbol is one of them.
 #
 #   cmake -DPREFIX=... -DHEADER_DIR=... -DNM=... -P check_exports.cmake
+#
+# Or, for tgaload.dll, its export table as objdump prints it, demangled:
+#
+#   cmake -DDLL=... -DHEADER_DIR=... -DOBJDUMP=... -DCXXFILT=... -P ...
 
-file(GLOB_RECURSE library ${PREFIX}/libtgaload.so)
+if(DLL)
+  set(library ${DLL})
+else()
+  file(GLOB_RECURSE library ${PREFIX}/libtgaload.so)
+endif()
 if(NOT library)
   message(FATAL_ERROR "no libtgaload.so in ${PREFIX}")
 endif()
@@ -30,10 +38,23 @@ if(NOT api)
   message(FATAL_ERROR "no TGALOAD_API declaration found in ${HEADER_DIR}")
 endif()
 
-execute_process(COMMAND ${NM} -D -C --defined-only ${library}
-                OUTPUT_VARIABLE symbols RESULT_VARIABLE result)
+if(DLL)
+  # "\t[   3] <mangled name>" in the export table, made "0 T <name>(...)"
+  # as nm prints it.
+  execute_process(COMMAND ${OBJDUMP} -p ${library}
+                  OUTPUT_VARIABLE table RESULT_VARIABLE result)
+  string(REGEX MATCHALL "\t\\[ *[0-9]+\\] [A-Za-z_][A-Za-z0-9_]*\n" entries
+         "${table}")
+  list(TRANSFORM entries REPLACE "^\t\\[ *[0-9]+\\] ([^\n]*)\n$" "\\1")
+  execute_process(COMMAND ${CXXFILT} ${entries} OUTPUT_VARIABLE names)
+  string(REGEX REPLACE "\n$" "" names "${names}")
+  string(REGEX REPLACE "([^\n]+)" "0 T \\1" symbols "${names}")
+else()
+  execute_process(COMMAND ${NM} -D -C --defined-only ${library}
+                  OUTPUT_VARIABLE symbols RESULT_VARIABLE result)
+endif()
 if(NOT result EQUAL 0)
-  message(FATAL_ERROR "${NM} failed on ${library}")
+  message(FATAL_ERROR "listing the symbols of ${library} failed")
 endif()
 string(REGEX REPLACE "\n$" "" symbols "${symbols}")
 string(REPLACE "\n" ";" symbols "${symbols}")
