@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "checkerboard_expectations.h"
 #include "fixture_files.h"
@@ -117,30 +118,36 @@ TEST(Upload, LoadTargaTextureUploadsAndReleasesAsTheFlagsSay) {
       {"no upload, free pixels: loaded and released",
        LOAD_NO_UPLOAD | LOAD_FREE_PIXELS, false, false},
   };
-  const Fixture file = fixture(Kind::rgb);
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const GLuint texture = bindMarkerTexture();
-    TargaImage image{};
-    expectLoadedSilently(capturingStdout(
-        [&] { return loadTargaTexture(file.path.c_str(), image, c.flags); }));
-    EXPECT_EQ(image.format, static_cast<std::uint32_t>(GL_RGB));
-    if (c.uploaded) {
-      EXPECT_EQ(levelParameter(0, GL_TEXTURE_INTERNAL_FORMAT), GL_RGB);
-      EXPECT_EQ(readTexels(0, GL_RGB), file.loaded);
-    } else {
-      EXPECT_TRUE(holdsMarker());
+  // Released pixels are uploaded in the file's order: the texture and the
+  // record must not show it.
+  for (const auto& [kind, format] :
+       {std::pair{Kind::rgb, GL_RGB}, std::pair{Kind::rgba, GL_RGBA}}) {
+    const Fixture file = fixture(kind);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) +
+                   (kind == Kind::rgb ? ", RGB" : ", RGBA"));
+      const GLuint texture = bindMarkerTexture();
+      TargaImage image{};
+      expectLoadedSilently(capturingStdout(
+          [&] { return loadTargaTexture(file.path.c_str(), image, c.flags); }));
+      EXPECT_EQ(image.format, static_cast<std::uint32_t>(format));
+      if (c.uploaded) {
+        EXPECT_EQ(levelParameter(0, GL_TEXTURE_INTERNAL_FORMAT), format);
+        EXPECT_EQ(readTexels(0, format), file.loaded);
+      } else {
+        EXPECT_TRUE(holdsMarker());
+      }
+      if (c.kept) {
+        ASSERT_NE(image.pixels, nullptr);
+        EXPECT_EQ(Bytes(image.pixels, image.pixels + image.imageSize),
+                  file.loaded);
+        releaseTargaPixels(image);
+      } else {
+        EXPECT_EQ(image.pixels, nullptr);
+        releaseTargaPixels(image);  // harmless after LOAD_FREE_PIXELS
+      }
+      glDeleteTextures(1, &texture);
     }
-    if (c.kept) {
-      ASSERT_NE(image.pixels, nullptr);
-      EXPECT_EQ(Bytes(image.pixels, image.pixels + image.imageSize),
-                file.loaded);
-      releaseTargaPixels(image);
-    } else {
-      EXPECT_EQ(image.pixels, nullptr);
-      releaseTargaPixels(image);  // harmless after LOAD_FREE_PIXELS
-    }
-    glDeleteTextures(1, &texture);
   }
 }
 

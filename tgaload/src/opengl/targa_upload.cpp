@@ -140,6 +140,13 @@ void uploadLevels(const ContextKind& context, const TargaImage& image,
   if (generateMipmap) generateMipmap(GL_TEXTURE_2D);
 }
 
+// Pixels that are uploaded and released unseen keep the file's B,G,R(,A):
+// the upload takes them as they are, and the decoder skips the exchange.
+TargaDecodeOptions inFileOrder(TargaDecodeOptions options) {
+  options.fileChannelOrder = true;
+  return options;
+}
+
 // Uploads a loaded record; after a refused upload, reports it as a refused
 // load is reported (the line, the checkerboard) and returns false.
 bool uploadOrReport(const char* path, TargaImage& image, LoadFlags flags) {
@@ -186,10 +193,18 @@ TargaStatus uploadTargaImage(const TargaImage& image, LoadFlags flags) {
 
 int loadTargaTexture(const char* path, TargaImage& image, LoadFlags flags,
                      const TargaDecodeOptions& options) {
-  if (!loadTargaImage(path, image, flags, options)) return 0;
+  const bool unseen = (flags & LOAD_FREE_PIXELS) && !(flags & LOAD_NO_UPLOAD);
+  if (!loadTargaImage(path, image, flags,
+                      unseen ? inFileOrder(options) : options))
+    return 0;
   if (!(flags & LOAD_NO_UPLOAD) && !uploadOrReport(path, image, flags))
     return 0;
   if (flags & LOAD_FREE_PIXELS) releaseTargaPixels(image);
+  // The record still says what the caller's options give.
+  if (unseen && !options.fileChannelOrder)
+    image.format = image.format == GL_BGR    ? GL_RGB
+                   : image.format == GL_BGRA ? GL_RGBA
+                                             : image.format;
   return 1;
 }
 
@@ -202,7 +217,7 @@ std::uint32_t createTargaTexture(const char* path, LoadFlags flags,
   // The record is the call's own: its buffer is freed however the call
   // ends, a thread cancelled inside the driver's upload included.
   const tgaload_detail::FreeOnExit<std::uint8_t> owner(image.pixels);
-  if (loadTargaImage(path, image, flags, options))
+  if (loadTargaImage(path, image, flags, inFileOrder(options)))
     uploadOrReport(path, image, flags);
   return name;
 }
