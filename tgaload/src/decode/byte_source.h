@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "release_on_exit.h"
+
 namespace tgaload_detail {
 
 // One of three kinds: a stdio stream the caller owns, a descriptor the
@@ -69,16 +71,7 @@ void closeFileSource(ByteSource& source);
 
 // Closes a source that openFileSource opened when the scope ends, a
 // cancelled thread's unwinding included.
-class CloseOnExit {
- public:
-  explicit CloseOnExit(ByteSource& source) : source_(source) {}
-  ~CloseOnExit() { closeFileSource(source_); }
-  CloseOnExit(const CloseOnExit&) = delete;
-  CloseOnExit& operator=(const CloseOnExit&) = delete;
-
- private:
-  ByteSource& source_;
-};
+using CloseOnExit = ReleaseOnExit<ByteSource, closeFileSource>;
 
 }  // namespace tgaload_detail
 

@@ -1,6 +1,7 @@
-// Owners that give a heap block back when their scope ends: on every
-// return, and when a cancelled thread unwinds through the scope (glibc runs
-// destructors as it unwinds), so a cancelled read leaks no buffer.
+// Owners that give a heap block or a record back when their scope ends: on
+// every return, and when a cancelled thread unwinds through the scope (glibc
+// runs destructors as it unwinds), so a cancelled read or write leaks
+// nothing.
 
 #ifndef TGALOAD_SRC_DECODE_RELEASE_ON_EXIT_H
 #define TGALOAD_SRC_DECODE_RELEASE_ON_EXIT_H
@@ -22,6 +23,21 @@ class FreeOnExit {
 
  private:
   T*& block_;
+};
+
+// Calls `release` on `record` when the scope ends. The release must leave
+// the record released, so that a record released before the scope ends
+// (or handed on) is left alone; it must not be a cancellation point.
+template <typename T, void (*release)(T&)>
+class ReleaseOnExit {
+ public:
+  explicit ReleaseOnExit(T& record) : record_(record) {}
+  ~ReleaseOnExit() { release(record_); }
+  ReleaseOnExit(const ReleaseOnExit&) = delete;
+  ReleaseOnExit& operator=(const ReleaseOnExit&) = delete;
+
+ private:
+  T& record_;
 };
 
 }  // namespace tgaload_detail
