@@ -77,6 +77,15 @@
 // one readTargaPixels allocated (`pixels` is left null). What the caller
 // owns is the caller's: its stream, and a buffer it handed in. The library
 // is built with exceptions on, as glibc runs destructors by unwinding.
+//
+// writeTargaFile is a cancellation point where it writes the temporary file
+// and where it flushes it to disk (write, fsync), and nowhere else: creating
+// the temporary file, closing it, the rename and the folder's flush hold
+// cancellation off (a cancel that arrives meanwhile is acted on at the
+// caller's next cancellation point). A write cancelled at one closes the
+// file, removes it and frees every buffer as the thread unwinds, leaving
+// the destination as it was. encodeTargaMemory and encodeTargaBound have
+// none.
 
 #ifndef TGALOAD_DECODE_H
 #define TGALOAD_DECODE_H

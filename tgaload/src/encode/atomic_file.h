@@ -1,6 +1,9 @@
 // A file that replaces its destination whole or not at all: written under a
 // temporary name beside the destination, then renamed over it. The
-// platform's part of the writer, behind four calls.
+// platform's part of the writer, behind four calls. Of them, only the
+// writes and the flush before the rename are cancellation points, and a
+// thread cancelled there leaves the destination as it was once it has
+// discarded the file (ReleaseOnExit<AtomicFile, discardAtomicFile>).
 
 #ifndef TGALOAD_SRC_ENCODE_ATOMIC_FILE_H
 #define TGALOAD_SRC_ENCODE_ATOMIC_FILE_H
@@ -31,7 +34,9 @@ bool writeAtomicFile(AtomicFile& file, const void* bytes, std::size_t count);
 // destination is left as it was.
 bool commitAtomicFile(AtomicFile& file);
 
-// Closes and removes the temporary file.
+// Closes and removes the temporary file; nothing for a file that is
+// committed, discarded, or was never begun ({destination, nullptr, -1,
+// false}).
 void discardAtomicFile(AtomicFile& file);
 
 }  // namespace tgaload_detail

@@ -1,7 +1,9 @@
 // The atomic file on POSIX systems: open(O_CREAT | O_EXCL | O_CLOEXEC),
-// write, fsync, rename, fsync of the folder.
+// write, fsync, rename, fsync of the folder. Cancellation is held off but
+// for the writes and the file's fsync.
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -21,6 +23,24 @@ constexpr char temporaryPrefix[] = ".tgaload-";
 constexpr int randomCharacters = 6;
 constexpr int creationAttempts = 100;
 constexpr mode_t permissionBits = 0777;
+
+// Holds cancellation off for its scope, putting back the state it found
+// (restoring is no cancellation point, so a destructor may hold it).
+class CancellationHeld {
+ public:
+  CancellationHeld() {
+    pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, &state_);
+  }
+  ~CancellationHeld() {
+    int held = 0;
+    pthread_setcancelstate(state_, &held);
+  }
+  CancellationHeld(const CancellationHeld&) = delete;
+  CancellationHeld& operator=(const CancellationHeld&) = delete;
+
+ private:
+  int state_ = 0;
+};
 
 // A well-mixed 64-bit value from a seed.
 std::uint64_t mix(std::uint64_t value) {
@@ -110,6 +130,10 @@ void flushFolder(const char* path) {
 }  // namespace
 
 bool beginAtomicFile(AtomicFile& file, const char* destination) {
+  // A cancel that arrives while open creates the file is acted on once the
+  // call has returned (glibc), losing the descriptor and the name; creating
+  // a fresh name never waits on another process, so nothing is lost.
+  const CancellationHeld held;
   file = {destination, nullptr, -1, false};
   if (!destination || destination[0] == '\0') return false;
   struct stat existing {};
@@ -153,6 +177,12 @@ bool commitAtomicFile(AtomicFile& file) {
   do {
     flushed = fsync(file.descriptor);
   } while (flushed != 0 && errno == EINTR);
+  // From the close on, the call runs to its end: a cancel acted on at the
+  // close could leave the descriptor open, one at the folder's open lose
+  // that descriptor, and any after the rename would end the thread with the
+  // destination replaced though the call never returned. A cancel that came
+  // meanwhile is acted on at the caller's next cancellation point.
+  const CancellationHeld held;
   // After a close that reports EINTR the descriptor is gone (Linux), and
   // the data was already flushed.
   const int closed = close(file.descriptor);
@@ -170,6 +200,8 @@ bool commitAtomicFile(AtomicFile& file) {
 }
 
 void discardAtomicFile(AtomicFile& file) {
+  // Run by an owner's destructor as a cancelled thread unwinds.
+  const CancellationHeld held;
   if (file.descriptor >= 0) close(file.descriptor);
   file.descriptor = -1;
   if (file.created) unlink(file.temporaryPath);

@@ -8,6 +8,7 @@
 
 #include "../decode/pixel_formats.h"
 #include "../decode/pixel_order.h"
+#include "../decode/release_on_exit.h"
 #include "encode_core.h"
 #include "rle_pack.h"
 
@@ -205,22 +206,17 @@ TargaStatus putPackedRows(ByteSink& sink, const TargaImage& image,
                           const WriteFormat& format, std::uint64_t& offset) {
   const std::size_t rowBytes = rowBytesOf(image);
   const std::size_t bound = rowBound(image, options);
+  // Freed however the rows end, a sink's write cancelled included.
   std::uint8_t* scratch = nullptr;
-  TargaStatus status = TargaStatus::ok;
+  const FreeOnExit<std::uint8_t> ownScratch(scratch);
   for (std::int32_t row = 0; row < image.height; ++row) {
     const std::int32_t from =
         options.topLeftOrigin ? image.height - 1 - row : row;
     const bool direct = roomForRow(sink, bound);
-    if (!direct && sink.failed) {
-      status = sinkFailure(sink);
-      break;
-    }
+    if (!direct && sink.failed) return sinkFailure(sink);
     if (!direct && !scratch) {
       scratch = static_cast<std::uint8_t*>(std::malloc(bound));
-      if (!scratch) {
-        status = TargaStatus::outOfMemory;
-        break;
-      }
+      if (!scratch) return TargaStatus::outOfMemory;
     }
     std::uint8_t* out = direct ? sink.at : scratch;
     std::uint8_t* end =
@@ -231,12 +227,10 @@ TargaStatus putPackedRows(ByteSink& sink, const TargaImage& image,
     if (direct) {
       sink.at = end;
     } else if (!put(sink, scratch, length)) {
-      status = sinkFailure(sink);
-      break;
+      return sinkFailure(sink);
     }
   }
-  std::free(scratch);
-  return status;
+  return TargaStatus::ok;
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
 // writeTargaFile: the encoder's output gathered in a buffer of 1 MiB (or one
 // row, if that is more) and written out through an atomic file each time it
-// fills.
+// fills. The buffer and the file are held by owners, so a thread cancelled
+// in a write frees the one and removes the other as it unwinds.
 
 #include <algorithm>
 #include <cstdlib>
 
+#include "../decode/release_on_exit.h"
 #include "atomic_file.h"
 #include "encode_core.h"
 
@@ -43,21 +45,19 @@ TargaStatus writeTargaFile(const char* path, const TargaImage& image,
   const std::size_t size =
       std::max(writeBufferBytes, rowBound(image, options) + largestPiece);
   auto* buffer = static_cast<std::uint8_t*>(std::malloc(size));
+  const FreeOnExit<std::uint8_t> ownBuffer(buffer);
   if (!buffer) return TargaStatus::outOfMemory;
 
-  AtomicFile file{};
-  TargaStatus status = TargaStatus::writeFailed;
-  if (beginAtomicFile(file, path)) {
-    FileSinkState state{&file, buffer};
-    ByteSink sink{buffer, buffer + size, drainToFile, &state, false};
-    status = encodeTarga(image, options, sink);
-    if (status == TargaStatus::bufferTooSmall)
-      status = TargaStatus::writeFailed;
-    if (status == TargaStatus::ok &&
-        !(drainToFile(sink, 0) && commitAtomicFile(file)))
-      status = TargaStatus::writeFailed;
-    if (status != TargaStatus::ok) discardAtomicFile(file);
-  }
-  std::free(buffer);
-  return status;
+  // Discarded however the call ends, unless committed.
+  AtomicFile file{path, nullptr, -1, false};
+  const ReleaseOnExit<AtomicFile, discardAtomicFile> ownFile(file);
+  if (!beginAtomicFile(file, path)) return TargaStatus::writeFailed;
+  FileSinkState state{&file, buffer};
+  ByteSink sink{buffer, buffer + size, drainToFile, &state, false};
+  const TargaStatus status = encodeTarga(image, options, sink);
+  if (status == TargaStatus::bufferTooSmall) return TargaStatus::writeFailed;
+  if (status != TargaStatus::ok) return status;
+  return drainToFile(sink, 0) && commitAtomicFile(file)
+             ? TargaStatus::ok
+             : TargaStatus::writeFailed;
 }
