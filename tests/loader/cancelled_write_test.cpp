@@ -56,14 +56,6 @@ void* writeForever(void* argument) {
   return nullptr;
 }
 
-std::vector<std::string> entriesOf(const std::string& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder))
-    names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 bool temporaryFileIn(const std::string& folder) {
   for (const std::string& name : entriesOf(folder)) {
     if (name.rfind(".tgaload-", 0) == 0) return true;
@@ -72,9 +64,7 @@ bool temporaryFileIn(const std::string& folder) {
 }
 
 TEST(CancelledWrite, LeavesNoDescriptorBufferOrTemporaryFileAndAWholeFile) {
-  const std::string folder = fixturePath("cancelled_write");
-  fs::remove_all(folder);
-  fs::create_directories(folder);
+  const std::string folder = freshFolder("cancelled_write");
   const std::string path = folder + "/image.tga";
   Bytes pixels[2] = {runPixels(1024, 1024, 4, 31),
                      runPixels(1024, 1024, 4, 32)};

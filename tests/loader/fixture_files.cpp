@@ -1,5 +1,6 @@
 #include "fixture_files.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -42,6 +43,22 @@ const std::string& fixtureDirectory() {
 
 std::string fixturePath(const std::string& name) {
   return fixtureDirectory() + "/" + name;
+}
+
+std::string freshFolder(const std::string& name) {
+  const std::string path = fixturePath(name);
+  std::filesystem::remove_all(std::filesystem::u8path(path));
+  std::filesystem::create_directories(std::filesystem::u8path(path));
+  return path;
+}
+
+std::vector<std::string> entriesOf(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry :
+       std::filesystem::directory_iterator(std::filesystem::u8path(folder)))
+    names.push_back(entry.path().filename().u8string());
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 std::string writeFixture(const std::string& name, const Bytes& bytes) {

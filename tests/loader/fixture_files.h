@@ -6,6 +6,7 @@
 #define TGALOAD_TESTS_FIXTURE_FILES_H
 
 #include <string>
+#include <vector>
 
 #include "tga_writer.h"
 
@@ -16,6 +17,13 @@ std::string fixturePath(const std::string& name);
 // Writes `bytes` to the fixture `name` and returns its path; an empty string
 // when the file could not be written.
 std::string writeFixture(const std::string& name, const Bytes& bytes);
+
+// A fresh, empty folder `name` in the fixture directory (removed first if it
+// is there); its path, in UTF-8.
+std::string freshFolder(const std::string& name);
+
+// The names in `folder` (UTF-8), sorted.
+std::vector<std::string> entriesOf(const std::string& folder);
 
 // The bytes of the file at `path` (any file, not only fixtures); none when it
 // cannot be opened.

@@ -22,23 +22,6 @@ namespace fs = std::filesystem;
 
 constexpr WrittenFormat rgb{"RGB", TARGA_FORMAT_RGB, 3, 0, false};
 
-// A fresh folder of the fixture directory, as a UTF-8 path.
-std::string freshFolder(const std::string& name) {
-  const std::string path = fixturePath(name);
-  fs::remove_all(fs::u8path(path));
-  fs::create_directories(fs::u8path(path));
-  return path;
-}
-
-// The UTF-8 names in `folder`, sorted.
-std::vector<std::string> entriesOf(const std::string& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(fs::u8path(folder)))
-    names.push_back(entry.path().filename().u8string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 TEST(WriteFilePlatform, WritesAndReplacesUnderANameOfAnyLetters) {
   // Plain ASCII; accented Latin, Greek and Japanese; a letter beyond 16 bits.
   const char* const names[] = {

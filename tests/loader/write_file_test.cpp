@@ -18,7 +18,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -41,21 +40,6 @@ constexpr WrittenFormat rgba{"RGBA", TARGA_FORMAT_RGBA, 4, 0, false};
 // Exit codes of the children.
 constexpr int childSkipped = 77;
 constexpr int childFailed = 1;
-
-std::string freshFolder(const std::string& name) {
-  const std::string path = fixturePath(name);
-  fs::remove_all(path);
-  fs::create_directories(path);
-  return path;
-}
-
-std::vector<std::string> entriesOf(const std::string& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder))
-    names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 mode_t modeOf(const std::string& path) {
   struct stat status {};

@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -23,8 +22,7 @@ constexpr int threads = 6;
 constexpr int rounds = 20;
 
 TEST(WriteThreads, ThreadsWritingTheSameFileLeaveOneWholeFileAndNoOther) {
-  const std::string folder = fixturePath("threads");
-  std::filesystem::create_directories(folder);
+  const std::string folder = freshFolder("threads");
   const std::string path = folder + "/shared.tga";
   const WrittenFormat& format = roundTripFormats()[1];  // RGBA
   std::vector<Bytes> pixels;
@@ -57,10 +55,7 @@ TEST(WriteThreads, ThreadsWritingTheSameFileLeaveOneWholeFileAndNoOther) {
   const Bytes last = readFile(path);
   EXPECT_NE(std::find(expected.begin(), expected.end(), last), expected.end())
       << "the destination holds none of the files whole";
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder))
-    names.push_back(entry.path().filename().string());
-  EXPECT_EQ(names, std::vector<std::string>{"shared.tga"});
+  EXPECT_EQ(entriesOf(folder), std::vector<std::string>{"shared.tga"});
 }
 
 }  // namespace
