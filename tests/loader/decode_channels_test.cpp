@@ -523,6 +523,47 @@ DecodeResult upright(DecodeResult result) {
   return result;
 }
 
+// The widening works on blocks of pixels with a remainder one at a time:
+// every remainder, and a few whole blocks, of every pixel size, against the
+// same image widened here one pixel at a time.
+TEST(DecodeChannels, FourChannelsAgreesWithAPixelAtATimeAtEveryLength) {
+  const struct {
+    const char* name;
+    int depth;
+    LoadFlags flags;
+    bool fileOrder;
+  } kinds[] = {
+      {"24-bit colour", 24, 0, false},
+      {"24-bit colour in file order", 24, 0, true},
+      {"luminance", 8, LOAD_GREY_AS_LUMINANCE, false},
+      {"alpha", 8, LOAD_GREY_AS_ALPHA, false},
+      {"luminance-alpha", 16, LOAD_GREY_AS_LUMINANCE, false},
+  };
+  for (const auto& kind : kinds) {
+    SCOPED_TRACE(kind.name);
+    TargaDecodeOptions plain;
+    plain.fileChannelOrder = kind.fileOrder;
+    TargaDecodeOptions four = plain;
+    four.fourChannels = true;
+    for (int width = 1; width <= 100; ++width) {
+      SCOPED_TRACE(width);
+      const int bytes = kind.depth / 8;
+      Bytes pixels(static_cast<std::size_t>(width * bytes));
+      for (std::size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = static_cast<std::uint8_t>(i * 37 + width);
+      const std::uint8_t type = kind.depth == 24 ? 2 : 3;
+      const Bytes file =
+          tgaBytes(tgaImage(type, static_cast<std::uint16_t>(width), 1,
+                            static_cast<std::uint8_t>(kind.depth), pixels));
+      const DecodeResult wide = decodeFromMemory(file, kind.flags, four);
+      ASSERT_EQ(wide.status, TargaStatus::ok);
+      EXPECT_EQ(differenceBetween(wide, inFourChannels(decodeFromMemory(
+                                            file, kind.flags, plain))),
+                "");
+    }
+  }
+}
+
 TEST(DecodeChannels, EveryCombinationAgreesFromMemoryFilesAndPipes) {
   for (const ChannelFixture& f : channelFixtures()) {
     SCOPED_TRACE(f.name);

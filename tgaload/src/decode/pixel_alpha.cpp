@@ -1,4 +1,4 @@
-// Alpha that means opacity, and four channels from any layout.
+// Alpha that means opacity.
 
 #include "pixel_alpha.h"
 
@@ -69,34 +69,6 @@ std::int32_t settleAlpha(std::uint8_t* pixels, std::size_t count,
   }
   fillAlpha(pixels, count, size);
   return bytes;
-}
-
-void widenToFour(std::uint8_t* pixels, std::size_t count, std::int32_t bytes,
-                 bool greyIsAlpha) {
-  for (std::size_t i = count; i-- > 0;) {
-    std::uint8_t* out = pixels + i * 4;
-    if (bytes == 3) {
-      const std::uint8_t* in = pixels + i * 3;
-      const std::uint8_t c0 = in[0], c1 = in[1], c2 = in[2];
-      out[0] = c0;
-      out[1] = c1;
-      out[2] = c2;
-      out[3] = 255;
-    } else if (bytes == 2) {
-      const std::uint8_t grey = pixels[i * 2];
-      const std::uint8_t alpha = pixels[i * 2 + 1];
-      out[0] = out[1] = out[2] = grey;
-      out[3] = alpha;
-    } else if (greyIsAlpha) {
-      const std::uint8_t alpha = pixels[i];
-      out[0] = out[1] = out[2] = 0;
-      out[3] = alpha;
-    } else {
-      const std::uint8_t grey = pixels[i];
-      out[0] = out[1] = out[2] = grey;
-      out[3] = 255;
-    }
-  }
 }
 
 }  // namespace tgaload_detail

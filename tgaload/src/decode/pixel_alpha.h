@@ -1,5 +1,4 @@
-// The alpha channel made to mean opacity, as the file declares it, and
-// every layout widened to four channels.
+// The alpha channel made to mean opacity, as the file declares it.
 
 #ifndef TGALOAD_SRC_DECODE_PIXEL_ALPHA_H
 #define TGALOAD_SRC_DECODE_PIXEL_ALPHA_H
@@ -29,13 +28,6 @@ std::int32_t settleAlpha(std::uint8_t* pixels, std::size_t count,
                          std::int32_t bytes, AlphaChannel channel,
                          TargaAlphaKind kind, std::uint8_t descriptor,
                          bool keepFour);
-
-// Widens `count` pixels of `bytes` (1 to 3) bytes at the start of
-// `pixels` to 4 bytes, working from the end: 3-byte colour gets alpha 255,
-// grey L becomes (L, L, L, 255) or, when `greyIsAlpha`, (0, 0, 0, L), and
-// grey-alpha L, A becomes (L, L, L, A).
-void widenToFour(std::uint8_t* pixels, std::size_t count, std::int32_t bytes,
-                 bool greyIsAlpha);
 
 }  // namespace tgaload_detail
 

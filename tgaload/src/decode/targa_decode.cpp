@@ -11,6 +11,7 @@
 #include "pixel_formats.h"
 #include "pixel_orient.h"
 #include "pixel_reader.h"
+#include "pixel_widen.h"
 #include "release_on_exit.h"
 #include "targa_extension.h"
 #include "tgaload/decode.h"
@@ -59,7 +60,7 @@ std::int32_t finishChannels(ByteSource& source, const TargaImage& image,
         settleAlpha(pixels, count, bytes, plan.alpha, declaredAlphaKind(source),
                     image.imageDescriptor, plan.fourChannels);
   if (plan.fourChannels && bytes < 4) {
-    widenToFour(pixels, count, bytes, plan.greyFormat == formatAlpha);
+    widenToFour(pixels, pixels, count, bytes, plan.greyFormat == formatAlpha);
     bytes = 4;
   }
   return bytes;
