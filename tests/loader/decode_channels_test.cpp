@@ -523,9 +523,11 @@ DecodeResult upright(DecodeResult result) {
   return result;
 }
 
-// The widening works on blocks of pixels with a remainder one at a time:
-// every remainder, and a few whole blocks, of every pixel size, against the
-// same image widened here one pixel at a time.
+// Raw pixels are widened as they are read, from memory where they lie and
+// from a file a block at a time; run-length pixels once decoded. Both widen
+// blocks of pixels with a remainder one at a time: every remainder, a few
+// whole blocks, and an image of several read blocks, of every pixel size,
+// against the same image widened here one pixel at a time.
 TEST(DecodeChannels, FourChannelsAgreesWithAPixelAtATimeAtEveryLength) {
   const struct {
     const char* name;
@@ -539,27 +541,49 @@ TEST(DecodeChannels, FourChannelsAgreesWithAPixelAtATimeAtEveryLength) {
       {"alpha", 8, LOAD_GREY_AS_ALPHA, false},
       {"luminance-alpha", 16, LOAD_GREY_AS_LUMINANCE, false},
   };
+  struct Size {
+    int width;
+    int height;
+  };
+  std::vector<Size> sizes;
+  for (int width = 1; width <= 100; ++width) sizes.push_back({width, 1});
+  sizes.push_back({300, 200});
   for (const auto& kind : kinds) {
     SCOPED_TRACE(kind.name);
     TargaDecodeOptions plain;
     plain.fileChannelOrder = kind.fileOrder;
     TargaDecodeOptions four = plain;
     four.fourChannels = true;
-    for (int width = 1; width <= 100; ++width) {
-      SCOPED_TRACE(width);
-      const int bytes = kind.depth / 8;
-      Bytes pixels(static_cast<std::size_t>(width * bytes));
+    const int bytes = kind.depth / 8;
+    for (const Size size : sizes) {
+      SCOPED_TRACE(std::to_string(size.width) + " x " +
+                   std::to_string(size.height));
+      Bytes pixels(static_cast<std::size_t>(size.width * size.height * bytes));
       for (std::size_t i = 0; i < pixels.size(); ++i)
-        pixels[i] = static_cast<std::uint8_t>(i * 37 + width);
-      const std::uint8_t type = kind.depth == 24 ? 2 : 3;
-      const Bytes file =
-          tgaBytes(tgaImage(type, static_cast<std::uint16_t>(width), 1,
-                            static_cast<std::uint8_t>(kind.depth), pixels));
-      const DecodeResult wide = decodeFromMemory(file, kind.flags, four);
-      ASSERT_EQ(wide.status, TargaStatus::ok);
-      EXPECT_EQ(differenceBetween(wide, inFourChannels(decodeFromMemory(
-                                            file, kind.flags, plain))),
-                "");
+        pixels[i] = static_cast<std::uint8_t>(i * 37 + size.width);
+      for (const bool runLength : {false, true}) {
+        SCOPED_TRACE(runLength ? "run-length" : "raw");
+        const std::uint8_t type =
+            (kind.depth == 24 ? 2 : 3) + (runLength ? 8 : 0);
+        const Bytes file = tgaBytes(tgaImage(
+            type, static_cast<std::uint16_t>(size.width),
+            static_cast<std::uint16_t>(size.height),
+            static_cast<std::uint8_t>(kind.depth),
+            runLength ? encodeRle(pixels, bytes, size.width) : pixels));
+        const DecodeResult expected =
+            inFourChannels(decodeFromMemory(file, kind.flags, plain));
+        // From the file first: a buffer handed back by the decode just
+        // before could already hold the right pixels.
+        if (size.height > 1) {
+          const std::string path = writeFixture("widened.tga", file);
+          EXPECT_EQ(differenceBetween(decodeFromFile(path, kind.flags, four),
+                                      expected),
+                    "");
+        }
+        const DecodeResult wide = decodeFromMemory(file, kind.flags, four);
+        ASSERT_EQ(wide.status, TargaStatus::ok);
+        EXPECT_EQ(differenceBetween(wide, expected), "");
+      }
     }
   }
 }

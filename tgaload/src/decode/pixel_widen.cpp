@@ -1,5 +1,6 @@
-// Four channels from pixels of 1 to 3 bytes: one pixel at a time, or 16 at
-// a time by byte shuffles chosen at run time.
+// Four channels from pixels of 1 to 3 bytes (blue and red exchanged on the
+// way, if asked): one pixel at a time, or 16 at a time by byte shuffles
+// chosen at run time.
 
 #include "pixel_widen.h"
 
@@ -8,27 +9,20 @@
 namespace tgaload_detail {
 namespace {
 
-// What each kind of pixel becomes.
-enum class Widening { colour, luminance, alpha, luminanceAlpha };
-
-Widening wideningOf(std::int32_t bytes, bool greyIsAlpha) {
-  if (bytes == 3) return Widening::colour;
-  if (bytes == 2) return Widening::luminanceAlpha;
-  return greyIsAlpha ? Widening::alpha : Widening::luminance;
-}
-
 // Pixels `from` to `count` - 1, the last first.
 void widenScalar(const std::uint8_t* in, std::uint8_t* out, std::size_t from,
                  std::size_t count, Widening widening) {
   for (std::size_t i = count; i-- > from;) {
     std::uint8_t* to = out + i * 4;
     switch (widening) {
-      case Widening::colour: {
+      case Widening::colour:
+      case Widening::colourExchanged: {
         const std::uint8_t* pixel = in + i * 3;
+        const bool exchanged = widening == Widening::colourExchanged;
         const std::uint8_t c0 = pixel[0], c1 = pixel[1], c2 = pixel[2];
-        to[0] = c0;
+        to[0] = exchanged ? c2 : c0;
         to[1] = c1;
-        to[2] = c2;
+        to[2] = exchanged ? c0 : c2;
         to[3] = 255;
         break;
       }
@@ -72,6 +66,8 @@ constexpr int sourceByte(Widening widening, int channel) {
   switch (widening) {
     case Widening::colour:
       return channel < 3 ? channel : -1;
+    case Widening::colourExchanged:
+      return channel < 3 ? 2 - channel : -1;
     case Widening::luminanceAlpha:
       return channel < 3 ? 0 : 1;
     case Widening::alpha:
@@ -83,8 +79,9 @@ constexpr int sourceByte(Widening widening, int channel) {
 
 constexpr WidenShuffles widenShuffles(Widening widening, int bytes) {
   WidenShuffles shuffles{};
-  const bool opaque =
-      widening == Widening::colour || widening == Widening::luminance;
+  const bool opaque = widening == Widening::colour ||
+                      widening == Widening::colourExchanged ||
+                      widening == Widening::luminance;
   for (int k = 0; k < 4; ++k) {
     const int start = 4 * k * bytes;
     const int window = start + 16 <= 16 * bytes ? start : 16 * bytes - 16;
@@ -103,6 +100,8 @@ constexpr WidenShuffles widenShuffles(Widening widening, int bytes) {
 }
 
 constexpr WidenShuffles colourShuffles = widenShuffles(Widening::colour, 3);
+constexpr WidenShuffles exchangedShuffles =
+    widenShuffles(Widening::colourExchanged, 3);
 constexpr WidenShuffles luminanceAlphaShuffles =
     widenShuffles(Widening::luminanceAlpha, 2);
 constexpr WidenShuffles alphaShuffles = widenShuffles(Widening::alpha, 1);
@@ -146,6 +145,8 @@ const WidenShuffles& shufflesOf(Widening widening) {
   switch (widening) {
     case Widening::colour:
       return colourShuffles;
+    case Widening::colourExchanged:
+      return exchangedShuffles;
     case Widening::luminanceAlpha:
       return luminanceAlphaShuffles;
     case Widening::alpha:
@@ -172,15 +173,33 @@ std::size_t shuffleWiden(const std::uint8_t*, std::uint8_t*, std::size_t,
 
 }  // namespace
 
-void widenToFour(const std::uint8_t* in, std::uint8_t* out, std::size_t count,
-                 std::int32_t bytes, bool greyIsAlpha) {
-  const Widening widening = wideningOf(bytes, greyIsAlpha);
+Widening wideningOf(std::int32_t bytes, bool greyIsAlpha, bool exchange) {
+  if (bytes == 3)
+    return exchange ? Widening::colourExchanged : Widening::colour;
+  if (bytes == 2) return Widening::luminanceAlpha;
+  return greyIsAlpha ? Widening::alpha : Widening::luminance;
+}
+
+std::int32_t bytesBeforeWidening(Widening widening) {
+  switch (widening) {
+    case Widening::colour:
+    case Widening::colourExchanged:
+      return 3;
+    case Widening::luminanceAlpha:
+      return 2;
+    default:
+      return 1;
+  }
+}
+
+void widenPixels(const std::uint8_t* in, std::uint8_t* out, std::size_t count,
+                 Widening widening) {
+  const auto bytes = static_cast<std::size_t>(bytesBeforeWidening(widening));
   // The pixels past the last whole block of 16 first, since they are the
   // last; then the blocks, by shuffles where there are any.
   const std::size_t blocks = count - count % 16;
   widenScalar(in, out, blocks, count, widening);
-  if (shuffleWiden(in, out, count, static_cast<std::size_t>(bytes), widening) ==
-      0)
+  if (shuffleWiden(in, out, count, bytes, widening) == 0)
     widenScalar(in, out, 0, blocks, widening);
 }
 

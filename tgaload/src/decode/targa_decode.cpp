@@ -15,6 +15,7 @@
 #include "release_on_exit.h"
 #include "targa_extension.h"
 #include "tgaload/decode.h"
+#include "widened_read.h"
 
 namespace tgaload_detail {
 namespace {
@@ -60,10 +61,19 @@ std::int32_t finishChannels(ByteSource& source, const TargaImage& image,
         settleAlpha(pixels, count, bytes, plan.alpha, declaredAlphaKind(source),
                     image.imageDescriptor, plan.fourChannels);
   if (plan.fourChannels && bytes < 4) {
-    widenToFour(pixels, pixels, count, bytes, plan.greyFormat == formatAlpha);
+    widenPixels(pixels, pixels, count,
+                wideningOf(bytes, plan.greyFormat == formatAlpha, false));
     bytes = 4;
   }
   return bytes;
+}
+
+// Raw pixels of fewer than 4 bytes that nothing but the widening changes:
+// read and widened in one pass.
+bool widensAsRead(const DecodePlan& plan) {
+  return plan.fourChannels && !plan.runLength &&
+         plan.expansion == Expansion::none && plan.fileBytes < 4 &&
+         plan.alpha == AlphaChannel::none;
 }
 
 // Everything after the header: the checks, the pixels and what is done to
@@ -99,6 +109,17 @@ TargaStatus decodeBody(ByteSource& source, TargaImage& image,
     buffer.data = allocatePixels(outSize + pixelSlackBytes);
     if (!buffer.data) return TargaStatus::outOfMemory;
     buffer.capacity = outSize + pixelSlackBytes;
+  }
+  if (left >= 0 && widensAsRead(plan)) {
+    const Widening widening = wideningOf(
+        plan.fileBytes, plan.greyFormat == formatAlpha, !plan.fileOrder);
+    const PixelRead read =
+        readRawWidened(source, buffer.data, pixels, widening);
+    if (read != PixelRead::complete) return toStatus(read);
+    bytes = 4;
+    if (options.honourOrigin)
+      orientPixels(buffer.data, width, height, bytes, image.imageDescriptor);
+    return TargaStatus::ok;
   }
   const PixelRead read = plan.runLength ? readRunLengthPixels(source, buffer)
                                         : readRawPixels(source, buffer);
