@@ -93,6 +93,8 @@ bool openFileSource(const char* path, ByteSource& source) {
 }
 
 void closeFileSource(ByteSource& source) {
+  // Windows' C runtime takes closing -1 for a fault of the caller's.
+  if (source.descriptor < 0) return;
   closeFile(source.descriptor);
   source.descriptor = -1;
 }
