@@ -28,38 +28,39 @@ std::size_t readFully(int descriptor, std::uint8_t* out, std::size_t count) {
   return got;
 }
 
-// Reads the header and then the rest of the file into `rest`, which holds
-// `restBytes`, with one read.
-bool readInto(const std::string& path, std::uint8_t* rest,
-              std::size_t restBytes) {
+// Reads the header into a local array and then the rest of the file,
+// `restBytes`, `chunk` bytes at a time: into `out` one after the other, or,
+// with `sameBlock`, each into the same place.
+bool readRest(const std::string& path, std::uint8_t* out, std::size_t restBytes,
+              std::size_t chunk, bool sameBlock) {
   const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (descriptor < 0) return false;
   std::uint8_t header[headerBytes];
-  const bool read = rest &&
-                    readFully(descriptor, header, headerBytes) == headerBytes &&
-                    readFully(descriptor, rest, restBytes) == restBytes;
+  bool read = out && readFully(descriptor, header, headerBytes) == headerBytes;
+  for (std::size_t done = 0; read && done < restBytes;) {
+    const std::size_t wanted = std::min(restBytes - done, chunk);
+    read =
+        readFully(descriptor, sameBlock ? out : out + done, wanted) == wanted;
+    done += wanted;
+  }
   ::close(descriptor);
   return read;
 }
 
-// Reads the header and then the rest of the file, `restBytes`, in blocks of
-// the decoder's size into `block`, each landing where the decoder's would
-// (at an address congruent with its file position modulo 64).
+// The rest of the file with one read into `rest`, which holds `restBytes`.
+bool readInto(const std::string& path, std::uint8_t* rest,
+              std::size_t restBytes) {
+  return readRest(path, rest, restBytes, restBytes, false);
+}
+
+// The rest of the file in blocks of the decoder's size into `block`, each
+// landing where the decoder's would (at an address congruent with its file
+// position modulo 64).
 bool readInBlocks(const std::string& path, std::uint8_t* block,
                   std::size_t restBytes) {
-  const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (descriptor < 0) return false;
-  std::uint8_t header[headerBytes];
-  bool read = readFully(descriptor, header, headerBytes) == headerBytes;
   const auto address = reinterpret_cast<std::uintptr_t>(block);
   std::uint8_t* at = block + (headerBytes - address % 64 + 64) % 64;
-  for (std::size_t left = restBytes; read && left > 0;) {
-    const std::size_t wanted = std::min(left, tgaload_detail::inputChunkBytes);
-    read = readFully(descriptor, at, wanted) == wanted;
-    left -= wanted;
-  }
-  ::close(descriptor);
-  return read;
+  return readRest(path, at, restBytes, tgaload_detail::inputChunkBytes, true);
 }
 
 // The file's size less the header, or 0 when the file is missing.
