@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # run-under-wine.sh PREFIX PROGRAM [ARGUMENT...]: runs a Windows program
-# under Wine in the 64-bit Wine prefix PREFIX, quietly and without a dialog:
+# under Wine in the 64-bit Wine prefix PREFIX, quietly and without a dialog
+# (with no PROGRAM, only sets the prefix up; the configure does that once):
 # the prefix is set up on first use (one process does it while the others
 # wait), Wine's own messages are off, the Mono and Gecko installers it would
 # offer are turned off, and a crash ends the program instead of starting
@@ -26,4 +27,5 @@ if [[ ! -e $ready ]]; then
     fi
   ) 9>"$WINEPREFIX.lock"
 fi
+(($#)) || exit 0
 exec wine "$@"
