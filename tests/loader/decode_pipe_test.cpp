@@ -1,6 +1,7 @@
 // A decode from a pipe, a file whose size is not known: the buffer grows
 // with the data that arrives, and the record ends as a decode from memory
-// ends. The pipe opens by its name under /proc: Linux only.
+// ends. On Linux a pipe opened by its name under /proc; on Windows a named
+// pipe.
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,6 @@
 // A decode from a pipe that a thread of its own fills: a file whose size is
-// not known. The pipe opens by its name under /proc: Linux only.
+// not known. On Linux the pipe opens by its name under /proc
+// (pipe_decode.cpp); on Windows it is a named pipe (pipe_decode_windows.cpp).
 
 #ifndef TGALOAD_TESTS_PIPE_DECODE_H
 #define TGALOAD_TESTS_PIPE_DECODE_H
