@@ -3,9 +3,8 @@
 // and closed; the decoder reads it with ReadFile until the writer's end
 // closes.
 
-#include <windows.h>
-
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <algorithm>
 #include <atomic>
