@@ -22,6 +22,7 @@
 
 #include "bench_images.h"
 #include "encode_bench.h"
+#include "four_channel_bench.h"
 #include "gl_context.h"
 #include "load_bench.h"
 #include "load_summary.h"
@@ -72,10 +73,12 @@ int main(int argc, char** argv) {
     registerLoadBenchmarks();
     registerUploadBenchmarks();
     registerEncodeBenchmarks();
+    registerFourChannelBenchmarks();
     SummaryReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     printLoadSummary(reporter);
     printEncodeSummary(reporter);
+    printFourChannelSummary(reporter);
     printBenchImages();
     printPeakMemory(argv[0]);
   }

@@ -3,6 +3,7 @@
 #include "file_bytes.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 
@@ -17,4 +18,14 @@ std::vector<std::uint8_t> readFileBytes(const char* path) {
   std::fclose(file);
   if (!read) return {};
   return bytes;
+}
+
+std::size_t readFully(int descriptor, std::uint8_t* out, std::size_t count) {
+  std::size_t got = 0;
+  while (got < count) {
+    const ssize_t n = ::read(descriptor, out + got, count - got);
+    if (n <= 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  return got;
 }

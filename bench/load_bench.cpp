@@ -16,36 +16,9 @@
 #include "file_bytes.h"
 #include "peer_check.h"
 #include "read_floors.h"
+#include "timed_decodes.h"
 
 namespace {
-
-bool fileReady(benchmark::State& state, const BenchImage& input) {
-  if (ensureWritten(input)) return true;
-  state.SkipWithError("the file could not be written");
-  return false;
-}
-
-// Decodes with `decode` in every iteration, which returns whether it
-// succeeded.
-template <typename Decode>
-void timeDecodes(benchmark::State& state, const BenchImage& input,
-                 Decode decode) {
-  for (auto _ : state) {
-    if (!decode()) {
-      state.SkipWithError("decoding failed");
-      break;
-    }
-  }
-  state.SetBytesProcessed(state.iterations() * input.decodedBytes());
-}
-
-// Passes the decoded image to DoNotOptimize, releases it and says whether
-// the decode succeeded.
-bool releaseDecoded(TargaImage& image, bool decoded) {
-  benchmark::DoNotOptimize(image.pixels);
-  releaseTargaPixels(image);
-  return decoded;
-}
 
 void loadWithTgaload(benchmark::State& state, const BenchImage& input) {
   if (!fileReady(state, input)) return;

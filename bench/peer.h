@@ -44,10 +44,18 @@ struct Peer {
 // The peers of this build, in the order the summary shows them.
 const std::vector<Peer>& comparedPeers();
 
+// The same peers asked for four channels, R,G,B,A (or what the library
+// hands out with four), as a user who wants RGBA asks for them.
+const std::vector<Peer>& fourChannelPeers();
+
 // The peer adapters; only those the build found are defined.
 Peer stbImagePeer();
 Peer devilPeer();
 Peer sdlImagePeer();
 Peer freeImagePeer();
+Peer stbImageFourPeer();
+Peer devilFourPeer();
+Peer sdlImageFourPeer();
+Peer freeImageFourPeer();
 
 #endif  // TGALOAD_BENCH_PEER_H

@@ -28,11 +28,14 @@ const char* sourceName(PeerSource source) {
   return source == PeerSource::file ? "file" : "memory";
 }
 
-// The loader's pixels, top row first; false when it refuses the file.
-bool loaderUpright(const BenchImage& input, PeerImage& upright) {
+// The loader's pixels, top row first (four channels a pixel with `four`);
+// false when it refuses the file.
+bool loaderUpright(const BenchImage& input, bool four, PeerImage& upright) {
   TargaImage image{};
-  if (decodeTargaFile(input.path().c_str(), image, LOAD_GREY_AS_LUMINANCE) !=
-      TargaStatus::ok)
+  TargaDecodeOptions options;
+  options.fourChannels = four;
+  if (decodeTargaFile(input.path().c_str(), image, LOAD_GREY_AS_LUMINANCE,
+                      options) != TargaStatus::ok)
     return false;
   upright.width = image.width;
   upright.height = image.height;
@@ -81,11 +84,12 @@ std::string difference(const PeerImage& ours, const PeerImage& theirs) {
   return "";
 }
 
-bool check(const Peer& peer, PeerSource source, const BenchImage& input) {
+bool check(const Peer& peer, PeerSource source, bool four,
+           const BenchImage& input) {
   PeerImage ours;
   PeerImage theirs;
   std::string problem;
-  if (!loaderUpright(input, ours)) {
+  if (!loaderUpright(input, four, ours)) {
     problem = "the loader refuses the file";
   } else if (!decodeWithPeer(peer, source, input, theirs)) {
     problem = "the peer refuses the file";
@@ -101,11 +105,13 @@ bool check(const Peer& peer, PeerSource source, const BenchImage& input) {
 
 }  // namespace
 
-bool peerAgrees(const Peer& peer, PeerSource source, const BenchImage& image) {
-  const CheckKey key{peer.name, source, image.name};
+bool peerAgrees(const Peer& peer, PeerSource source, const BenchImage& image,
+                bool fourChannels) {
+  const CheckKey key{peer.name + std::string(fourChannels ? "/rgba" : ""),
+                     source, image.name};
   const auto found = results.find(key);
   if (found != results.end()) return found->second;
-  const bool agrees = check(peer, source, image);
+  const bool agrees = check(peer, source, fourChannels, image);
   if (!agrees) disagreed = true;
   results.emplace(key, agrees);
   return agrees;

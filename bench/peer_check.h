@@ -12,7 +12,10 @@
 // loader, the first time it is asked for this peer, source and file, and
 // compares the two upright. Returns whether they agree; a disagreement is
 // printed on standard error when it is found.
-bool peerAgrees(const Peer& peer, PeerSource source, const BenchImage& image);
+// With `fourChannels`, the peer is one of fourChannelPeers and is compared
+// with the loader's fourChannels decode.
+bool peerAgrees(const Peer& peer, PeerSource source, const BenchImage& image,
+                bool fourChannels = false);
 
 // Whether any check so far found a disagreement.
 bool anyPeerDisagreed();

@@ -48,29 +48,41 @@ bool copyBound(PeerImage& image) {
 
 // Runs `load` on a fresh image name, copies the pixels when asked and
 // deletes the image.
+// With `four`, the image is converted to 8-bit RGBA (ilConvertImage) after
+// the load, as DevIL's users get four channels.
 template <typename Load>
-bool decodeWith(Load load, PeerImage* image) {
+bool decodeWith(Load load, bool four, PeerImage* image) {
   initialise();
   ILuint name = 0;
   ilGenImages(1, &name);
   ilBindImage(name);
   bool decoded = load() == IL_TRUE;
+  if (decoded && four)
+    decoded = ilConvertImage(IL_RGBA, IL_UNSIGNED_BYTE) == IL_TRUE;
   if (decoded && image) decoded = copyBound(*image);
   ilDeleteImages(1, &name);
   return decoded;
 }
 
+template <bool four>
 bool decodeFile(const char* path, PeerImage* image) {
-  return decodeWith([path] { return ilLoad(IL_TGA, path); }, image);
+  return decodeWith([path] { return ilLoad(IL_TGA, path); }, four, image);
 }
 
+template <bool four>
 bool decodeMemory(const std::uint8_t* data, std::size_t size,
                   PeerImage* image) {
   return decodeWith(
       [data, size] { return ilLoadL(IL_TGA, data, static_cast<ILuint>(size)); },
-      image);
+      four, image);
 }
 
 }  // namespace
 
-Peer devilPeer() { return {"DevIL", decodeFile, decodeMemory, nullptr}; }
+Peer devilPeer() {
+  return {"DevIL", decodeFile<false>, decodeMemory<false>, nullptr};
+}
+
+Peer devilFourPeer() {
+  return {"DevIL", decodeFile<true>, decodeMemory<true>, nullptr};
+}

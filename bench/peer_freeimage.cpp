@@ -39,19 +39,29 @@ bool copyBitmap(FIBITMAP* bitmap, PeerImage& image) {
   return true;
 }
 
-// Copies the pixels when asked and unloads the bitmap.
-bool finish(FIBITMAP* bitmap, PeerImage* image) {
+// Copies the pixels when asked and unloads the bitmap; with `four`, first
+// converts it to 32 bits a pixel (FreeImage_ConvertTo32Bits), as
+// FreeImage's users get four channels.
+bool finish(FIBITMAP* bitmap, bool four, PeerImage* image) {
   if (!bitmap) return false;
+  if (four) {
+    FIBITMAP* wide = FreeImage_ConvertTo32Bits(bitmap);
+    FreeImage_Unload(bitmap);
+    bitmap = wide;
+    if (!bitmap) return false;
+  }
   const bool copied = !image || copyBitmap(bitmap, *image);
   FreeImage_Unload(bitmap);
   return copied;
 }
 
+template <bool four>
 bool decodeFile(const char* path, PeerImage* image) {
   initialise();
-  return finish(FreeImage_Load(FIF_TARGA, path, TARGA_DEFAULT), image);
+  return finish(FreeImage_Load(FIF_TARGA, path, TARGA_DEFAULT), four, image);
 }
 
+template <bool four>
 bool decodeMemory(const std::uint8_t* data, std::size_t size,
                   PeerImage* image) {
   initialise();
@@ -59,8 +69,8 @@ bool decodeMemory(const std::uint8_t* data, std::size_t size,
   FIMEMORY* stream =
       FreeImage_OpenMemory(const_cast<BYTE*>(data), static_cast<DWORD>(size));
   if (!stream) return false;
-  const bool decoded =
-      finish(FreeImage_LoadFromMemory(FIF_TARGA, stream, TARGA_DEFAULT), image);
+  const bool decoded = finish(
+      FreeImage_LoadFromMemory(FIF_TARGA, stream, TARGA_DEFAULT), four, image);
   FreeImage_CloseMemory(stream);
   return decoded;
 }
@@ -68,5 +78,9 @@ bool decodeMemory(const std::uint8_t* data, std::size_t size,
 }  // namespace
 
 Peer freeImagePeer() {
-  return {"FreeImage", decodeFile, decodeMemory, nullptr};
+  return {"FreeImage", decodeFile<false>, decodeMemory<false>, nullptr};
+}
+
+Peer freeImageFourPeer() {
+  return {"FreeImage", decodeFile<true>, decodeMemory<true>, nullptr};
 }

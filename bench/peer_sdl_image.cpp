@@ -32,28 +32,44 @@ bool copySurface(SDL_Surface* surface, PeerImage& image) {
   return true;
 }
 
-// Decodes from `source` and closes it, copying the pixels when asked.
-bool decodeFrom(SDL_RWops* source, PeerImage* image) {
+// Decodes from `source` and closes it, converting the surface to
+// byte-ordered RGBA32 when `four` asks (as SDL's users get four channels),
+// and copying the pixels when asked.
+bool decodeFrom(SDL_RWops* source, bool four, PeerImage* image) {
   if (!source) return false;
   SDL_Surface* surface = IMG_LoadTGA_RW(source);
   SDL_RWclose(source);
   if (!surface) return false;
+  if (four) {
+    SDL_Surface* rgba =
+        SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(surface);
+    surface = rgba;
+    if (!surface) return false;
+  }
   const bool copied = !image || copySurface(surface, *image);
   SDL_FreeSurface(surface);
   return copied;
 }
 
+template <bool four>
 bool decodeFile(const char* path, PeerImage* image) {
-  return decodeFrom(SDL_RWFromFile(path, "rb"), image);
+  return decodeFrom(SDL_RWFromFile(path, "rb"), four, image);
 }
 
+template <bool four>
 bool decodeMemory(const std::uint8_t* data, std::size_t size,
                   PeerImage* image) {
-  return decodeFrom(SDL_RWFromConstMem(data, static_cast<int>(size)), image);
+  return decodeFrom(SDL_RWFromConstMem(data, static_cast<int>(size)), four,
+                    image);
 }
 
 }  // namespace
 
 Peer sdlImagePeer() {
-  return {"SDL2_image", decodeFile, decodeMemory, nullptr};
+  return {"SDL2_image", decodeFile<false>, decodeMemory<false>, nullptr};
+}
+
+Peer sdlImageFourPeer() {
+  return {"SDL2_image", decodeFile<true>, decodeMemory<true>, nullptr};
 }

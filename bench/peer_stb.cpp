@@ -24,22 +24,25 @@ bool finish(stbi_uc* pixels, int width, int height, int channels,
   return true;
 }
 
+// With `four`, stb_image's req_comp is 4; otherwise the file's channels.
+template <bool four>
 bool decodeFile(const char* path, PeerImage* image) {
   int width = 0;
   int height = 0;
   int channels = 0;
-  stbi_uc* pixels = stbi_load(path, &width, &height, &channels, 0);
-  return finish(pixels, width, height, channels, image);
+  stbi_uc* pixels = stbi_load(path, &width, &height, &channels, four ? 4 : 0);
+  return finish(pixels, width, height, four ? 4 : channels, image);
 }
 
+template <bool four>
 bool decodeMemory(const std::uint8_t* data, std::size_t size,
                   PeerImage* image) {
   int width = 0;
   int height = 0;
   int channels = 0;
   stbi_uc* pixels = stbi_load_from_memory(data, static_cast<int>(size), &width,
-                                          &height, &channels, 0);
-  return finish(pixels, width, height, channels, image);
+                                          &height, &channels, four ? 4 : 0);
+  return finish(pixels, width, height, four ? 4 : channels, image);
 }
 
 bool loadTexture(const char* path, bool mipmaps) {
@@ -63,5 +66,9 @@ bool loadTexture(const char* path, bool mipmaps) {
 }  // namespace
 
 Peer stbImagePeer() {
-  return {"stb_image", decodeFile, decodeMemory, loadTexture};
+  return {"stb_image", decodeFile<false>, decodeMemory<false>, loadTexture};
+}
+
+Peer stbImageFourPeer() {
+  return {"stb_image", decodeFile<true>, decodeMemory<true>, nullptr};
 }

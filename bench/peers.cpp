@@ -5,19 +5,20 @@
 
 namespace {
 
-std::vector<Peer> foundPeers() {
+// With `four`, each asked for four channels.
+std::vector<Peer> foundPeers(bool four) {
   std::vector<Peer> peers;
 #ifdef TGALOAD_BENCH_WITH_STB
-  peers.push_back(stbImagePeer());
+  peers.push_back(four ? stbImageFourPeer() : stbImagePeer());
 #endif
 #ifdef TGALOAD_BENCH_WITH_DEVIL
-  peers.push_back(devilPeer());
+  peers.push_back(four ? devilFourPeer() : devilPeer());
 #endif
 #ifdef TGALOAD_BENCH_WITH_SDL_IMAGE
-  peers.push_back(sdlImagePeer());
+  peers.push_back(four ? sdlImageFourPeer() : sdlImagePeer());
 #endif
 #ifdef TGALOAD_BENCH_WITH_FREEIMAGE
-  peers.push_back(freeImagePeer());
+  peers.push_back(four ? freeImageFourPeer() : freeImagePeer());
 #endif
   return peers;
 }
@@ -25,6 +26,11 @@ std::vector<Peer> foundPeers() {
 }  // namespace
 
 const std::vector<Peer>& comparedPeers() {
-  static const std::vector<Peer> peers = foundPeers();
+  static const std::vector<Peer> peers = foundPeers(false);
+  return peers;
+}
+
+const std::vector<Peer>& fourChannelPeers() {
+  static const std::vector<Peer> peers = foundPeers(true);
   return peers;
 }

@@ -9,24 +9,13 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "file_bytes.h"
 #include "pixel_allocation.h"
 #include "pixel_reader.h"
 
 namespace {
 
 constexpr std::size_t headerBytes = 18;
-
-// Reads up to `count` bytes; fewer only at the end of the file or on an
-// error.
-std::size_t readFully(int descriptor, std::uint8_t* out, std::size_t count) {
-  std::size_t got = 0;
-  while (got < count) {
-    const ssize_t n = ::read(descriptor, out + got, count - got);
-    if (n <= 0) break;
-    got += static_cast<std::size_t>(n);
-  }
-  return got;
-}
 
 // Reads the header into a local array and then the rest of the file,
 // `restBytes`, `chunk` bytes at a time: into `out` one after the other, or,
