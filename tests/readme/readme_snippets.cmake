@@ -1,6 +1,6 @@
 # readme_snippets(<markdown file> <output directory> <sources variable>):
 # writes each ```cpp and ```c block of the file as a source file of its own
-# in the directory, and sets the variable to their paths, with a main.
+# in the directory, and appends their paths to the variable.
 #
 # A block is the body of a function: its statements, with its #include
 # lines moved to the top of the file. The names the README's examples use
@@ -8,10 +8,13 @@
 # name), `program` and `quad` (a shader program and a vertex array) and, in
 # C++, `bytes` (a file held in memory). readme_prelude.h includes what the
 # examples take for granted (OpenGL, the standard headers, tgaload's). A
-# #line directive makes the compiler's messages name the README's lines.
+# #line directive makes the compiler's messages name the file's lines.
 
 function(readme_snippets markdown directory sources_variable)
   file(READ ${markdown} text)
+  get_filename_component(file_name ${markdown} NAME)
+  get_filename_component(stem ${markdown} NAME_WE)
+  string(MAKE_C_IDENTIFIER "${stem}" stem)
   file(MAKE_DIRECTORY ${directory})
   set(sources "")
   set(rest "${text}")
@@ -47,7 +50,7 @@ function(readme_snippets markdown directory sources_variable)
     # An include's line stays, empty, so that the line numbers hold.
     string(REGEX REPLACE "#include[^\n]*" "" body "${body}")
 
-    set(function readme_line_${line})
+    set(function ${stem}_line_${line})
     if(language STREQUAL "cpp")
       set(extension cpp)
       string(CONCAT parameters "GLuint name, GLuint program, GLuint quad, "
@@ -59,11 +62,11 @@ function(readme_snippets markdown directory sources_variable)
       set(uses "(void)name, (void)program, (void)quad;")
     endif()
     string(CONCAT source
-           "/* README.md, line ${line}, as the body of a function. */\n"
+           "/* ${file_name}, line ${line}, as the body of a function. */\n"
            "#include \"readme_prelude.h\"\n" "${includes}\n"
            "void ${function}(${parameters});\n"
            "void ${function}(${parameters}) {\n" "  ${uses}\n"
-           "#line ${line} \"README.md\"\n" "${body}" "}\n")
+           "#line ${line} \"${file_name}\"\n" "${body}" "}\n")
     set(path ${directory}/${function}.${extension})
     # Rewritten only when it changed, so an unchanged snippet is not rebuilt.
     file(WRITE ${path}.new "${source}")
@@ -77,15 +80,12 @@ function(readme_snippets markdown directory sources_variable)
     message(FATAL_ERROR "${markdown}: no ```cpp or ```c block found")
   endif()
   # Files of snippets that moved or went away.
-  file(GLOB written ${directory}/readme_line_*)
+  file(GLOB written ${directory}/${stem}_line_*)
   foreach(file IN LISTS written)
     string(REGEX REPLACE "[.]new$" "" kept "${file}")
     if(NOT kept IN_LIST sources)
       file(REMOVE ${file})
     endif()
   endforeach()
-  set(main ${directory}/main.c)
-  file(WRITE ${main}.new "int main(void) { return 0; }\n")
-  configure_file(${main}.new ${main} COPYONLY)
-  set(${sources_variable} ${sources} ${main} PARENT_SCOPE)
+  set(${sources_variable} ${${sources_variable}} ${sources} PARENT_SCOPE)
 endfunction()
