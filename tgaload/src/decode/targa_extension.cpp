@@ -15,8 +15,6 @@
 namespace tgaload_detail {
 namespace {
 
-constexpr char signature[] = "TRUEVISION-XFILE.";  // and its zero byte
-
 // Copies `count` bytes at `offset` of the file into `out`; false when the
 // file, or what of it is at hand, does not hold them all.
 bool readAt(const FileEnd& end, std::uint64_t offset, std::size_t count,
@@ -141,7 +139,7 @@ void readFooterAndExtension(const FileEnd& end, TargaFileInfo& info) {
   if (end.size < headerBytes + footerBytes) return;
   std::uint8_t footer[footerBytes];
   if (!readAt(end, end.size - footerBytes, footerBytes, footer) ||
-      std::memcmp(footer + 8, signature, sizeof signature) != 0)
+      std::memcmp(footer + 8, footerSignature, sizeof footerSignature) != 0)
     return;
   info.hasFooter = true;
   info.extensionOffset = word32(footer);

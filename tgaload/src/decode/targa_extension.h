@@ -14,6 +14,8 @@ namespace tgaload_detail {
 
 constexpr std::size_t footerBytes = 26;
 constexpr std::size_t extensionBytes = 495;
+// The footer's last 18 bytes: the signature and its zero byte.
+constexpr char footerSignature[] = "TRUEVISION-XFILE.";
 
 // A stream of unknown size is read on after the pixel data this far at most
 // to find its footer; past that it has no extension area.

@@ -6,21 +6,20 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "../decode/header_fields.h"
 #include "../decode/pixel_formats.h"
 #include "../decode/pixel_order.h"
 #include "../decode/release_on_exit.h"
+#include "../decode/targa_extension.h"
 #include "encode_core.h"
 #include "rle_pack.h"
 
 namespace tgaload_detail {
 namespace {
 
-constexpr std::size_t headerBytes = 18;
 constexpr std::size_t maxImageIdBytes = 255;
 // Author name and software ID: 41 bytes with the terminating zero.
 constexpr std::size_t maxExtensionText = 40;
-constexpr std::size_t extensionBytes = 495;
-constexpr std::size_t footerBytes = 26;
 
 // Where the extension area keeps what the writer fills in.
 constexpr std::size_t authorAt = 2;
@@ -30,8 +29,6 @@ constexpr std::size_t attributesTypeAt = 494;
 
 constexpr std::uint8_t topLeftBit = 0x20;
 constexpr std::uint8_t runLengthType = 8;  // added to the raw type
-
-constexpr char signature[] = "TRUEVISION-XFILE.";
 
 constexpr char defaultSoftwareId[] = "tgaload " TGALOAD_VERSION_STRING;
 constexpr std::uint16_t librarySoftwareVersion =
@@ -156,7 +153,7 @@ bool putTrailer(ByteSink& sink, const TargaWriteOptions& options,
   area[attributesTypeAt] = attributesType(format, options.alphaKind);
   std::uint8_t* footer = area + extensionBytes;
   store32(footer, extensionOffset);
-  std::memcpy(footer + 8, signature, sizeof signature);
+  std::memcpy(footer + 8, footerSignature, sizeof footerSignature);
   return put(sink, area, sizeof area);
 }
 
