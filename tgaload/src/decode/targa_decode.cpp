@@ -117,23 +117,21 @@ TargaStatus decodeBody(ByteSource& source, TargaImage& image,
         readRawWidened(source, buffer.data, pixels, widening);
     if (read != PixelRead::complete) return toStatus(read);
     bytes = 4;
-    if (options.honourOrigin)
-      orientPixels(buffer.data, width, height, bytes, image.imageDescriptor);
-    return TargaStatus::ok;
-  }
-  const PixelRead read = plan.runLength ? readRunLengthPixels(source, buffer)
-                                        : readRawPixels(source, buffer);
-  if (read != PixelRead::complete) return toStatus(read);
-  buffer.size = outSize + pixelSlackBytes;
-  if (!reservePixels(buffer, buffer.size)) return TargaStatus::outOfMemory;
+  } else {
+    const PixelRead read = plan.runLength ? readRunLengthPixels(source, buffer)
+                                          : readRawPixels(source, buffer);
+    if (read != PixelRead::complete) return toStatus(read);
+    buffer.size = outSize + pixelSlackBytes;
+    if (!reservePixels(buffer, buffer.size)) return TargaStatus::outOfMemory;
 
-  if (plan.expansion == Expansion::colourMap &&
-      !expandIndices(buffer.data, pixels, plan.fileBytes, map))
-    return TargaStatus::colourIndexOutOfRange;
-  if (plan.expansion == Expansion::sixteenBit)
-    expandSixteenBitPixels(buffer.data, pixels, plan.fileOrder,
-                           plan.expandedBytes == 4);
-  bytes = finishChannels(source, image, plan, buffer.data, pixels);
+    if (plan.expansion == Expansion::colourMap &&
+        !expandIndices(buffer.data, pixels, plan.fileBytes, map))
+      return TargaStatus::colourIndexOutOfRange;
+    if (plan.expansion == Expansion::sixteenBit)
+      expandSixteenBitPixels(buffer.data, pixels, plan.fileOrder,
+                             plan.expandedBytes == 4);
+    bytes = finishChannels(source, image, plan, buffer.data, pixels);
+  }
   if (options.honourOrigin)
     orientPixels(buffer.data, width, height, bytes, image.imageDescriptor);
   return TargaStatus::ok;
