@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "../decode/header_fields.h"
 #include "../decode/release_on_exit.h"
+#include "../decode/targa_extension.h"
 #include "atomic_file.h"
 #include "encode_core.h"
 
@@ -16,7 +18,8 @@ namespace {
 constexpr std::size_t writeBufferBytes = std::size_t{1} << 20;
 // Room beyond a row for the largest other piece: the header with a 255-byte
 // image ID, or the extension area and footer.
-constexpr std::size_t largestPiece = 18 + 255 + 495 + 26;
+constexpr std::size_t largestPiece =
+    headerBytes + 255 + extensionBytes + footerBytes;
 
 struct FileSinkState {
   AtomicFile* file;
