@@ -95,13 +95,12 @@ void store32(std::uint8_t* at, std::uint64_t value) {
   store16(at + 2, static_cast<std::uint32_t>((value >> 16) & 0xFFFF));
 }
 
-std::size_t pixelDataBound(const TargaImage& image,
-                           const TargaWriteOptions& options) {
-  return static_cast<std::size_t>(image.height) * rowBound(image, options);
-}
-
-std::size_t trailerBytes(const TargaWriteOptions& options) {
-  return options.extensionArea ? extensionBytes + footerBytes : 0;
+// The most bytes the file of a checked record can take.
+std::size_t fileBound(const TargaImage& image,
+                      const TargaWriteOptions& options) {
+  return headerBytes + textLength(options.imageId, maxImageIdBytes) +
+         static_cast<std::size_t>(image.height) * rowBound(image, options) +
+         (options.extensionArea ? extensionBytes + footerBytes : 0);
 }
 
 bool put(ByteSink& sink, const void* bytes, std::size_t count) {
@@ -282,8 +281,7 @@ std::size_t encodeTargaBound(const TargaImage& image,
                              const TargaWriteOptions& options) {
   using namespace tgaload_detail;
   if (checkWritable(image, options) != TargaStatus::ok) return 0;
-  return headerBytes + textLength(options.imageId, maxImageIdBytes) +
-         pixelDataBound(image, options) + trailerBytes(options);
+  return fileBound(image, options);
 }
 
 TargaStatus encodeTargaMemory(const TargaImage& image, void* buffer,
@@ -296,7 +294,7 @@ TargaStatus encodeTargaMemory(const TargaImage& image, void* buffer,
   if (!buffer) capacity = 0;
   // Raw data has a known length: a buffer too small is refused before a byte
   // is written.
-  if (!options.runLength && capacity < encodeTargaBound(image, options))
+  if (!options.runLength && capacity < fileBound(image, options))
     return TargaStatus::bufferTooSmall;
   auto* begin = static_cast<std::uint8_t*>(buffer);
   ByteSink sink{begin, begin + capacity, noRoom, nullptr, false};
