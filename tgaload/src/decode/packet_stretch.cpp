@@ -154,8 +154,12 @@ TGALOAD_AVX2 void copyRawAvx2(std::uint8_t* out, const std::uint8_t* in) {
   }
 }
 
-template <int size, bool exchange>
-TGALOAD_AVX2 void decodeStretchAvx2(Stretch& s) {
+// The packet loop, raw packets stored by `copyRaw`: inlined into a function
+// of each instruction set, so a packet costs no call.
+template <int size, bool exchange,
+          void (*copyRaw)(std::uint8_t*, const std::uint8_t*)>
+TGALOAD_AVX2 __attribute__((always_inline)) inline void stretchPackets(
+    Stretch& s) {
   const std::uint8_t* in = s.in;
   std::uint8_t* out = s.out;
   const std::uint8_t* const inLast = s.inLast;
@@ -167,7 +171,7 @@ TGALOAD_AVX2 void decodeStretchAvx2(Stretch& s) {
       fillRunAvx2<size, exchange>(out, in + 1);
       in += 1 + size;
     } else {
-      copyRawAvx2<size, exchange>(out, in + 1);
+      copyRaw(out, in + 1);
       in += 1 + count * size;
     }
     out += count * size;
@@ -176,33 +180,25 @@ TGALOAD_AVX2 void decodeStretchAvx2(Stretch& s) {
   s.out = out;
 }
 
-// 3-byte pixels exchanged with AVX-512's shuffle across 64 bytes: a raw
-// packet takes seven of them, 63 bytes apart, where AVX2 takes 24 shuffles
-// of 16-byte lanes.
-TGALOAD_AVX512VBMI void decodeStretchExchanging3(Stretch& s) {
+template <int size, bool exchange>
+TGALOAD_AVX2 void decodeStretchAvx2(Stretch& s) {
+  stretchPackets<size, exchange, copyRawAvx2<size, exchange>>(s);
+}
+
+// 128 3-byte pixels exchanged with AVX-512's shuffle across 64 bytes: seven
+// of them, 63 bytes apart, where AVX2 takes 24 shuffles of 16-byte lanes.
+TGALOAD_AVX512VBMI void copyRawExchanging3(std::uint8_t* out,
+                                           const std::uint8_t* in) {
   const __m512i exchange = _mm512_load_si512(shuffles.exchange63);
-  const std::uint8_t* in = s.in;
-  std::uint8_t* out = s.out;
-  const std::uint8_t* const inLast = s.inLast;
-  std::uint8_t* const outLast = s.outLast;
-  while (in <= inLast && out <= outLast) {
-    const unsigned header = in[0];
-    const std::size_t count = (header & 0x7F) + 1;
-    if (header & 0x80) {
-      fillRunAvx2<3, true>(out, in + 1);
-      in += 4;
-    } else {
-      for (std::size_t i = 0; i < 7 * 63; i += 63) {
-        const __m512i v = _mm512_loadu_si512(in + 1 + i);
-        _mm512_storeu_si512(
-            out + i, _mm512_maskz_permutexvar_epi8(~__mmask64{0}, exchange, v));
-      }
-      in += 1 + count * 3;
-    }
-    out += count * 3;
+  for (std::size_t i = 0; i < 7 * 63; i += 63) {
+    const __m512i v = _mm512_loadu_si512(in + i);
+    _mm512_storeu_si512(
+        out + i, _mm512_maskz_permutexvar_epi8(~__mmask64{0}, exchange, v));
   }
-  s.in = in;
-  s.out = out;
+}
+
+TGALOAD_AVX512VBMI void decodeStretchExchanging3(Stretch& s) {
+  stretchPackets<3, true, copyRawExchanging3>(s);
 }
 
 bool decodeStretchFast(Stretch& s, std::int32_t size, bool fileOrder) {
