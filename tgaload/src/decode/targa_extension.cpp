@@ -27,15 +27,6 @@ bool readAt(const FileEnd& end, std::uint64_t offset, std::size_t count,
   return true;
 }
 
-std::uint16_t word16(const std::uint8_t* bytes) {
-  return static_cast<std::uint16_t>(bytes[0] | bytes[1] << 8);
-}
-
-std::uint32_t word32(const std::uint8_t* bytes) {
-  return std::uint32_t{bytes[0]} | std::uint32_t{bytes[1]} << 8 |
-         std::uint32_t{bytes[2]} << 16 | std::uint32_t{bytes[3]} << 24;
-}
-
 // A text field of `size` bytes (the last one made zero whatever it held).
 template <std::size_t size>
 void copyText(char (&field)[size], const std::uint8_t* bytes) {

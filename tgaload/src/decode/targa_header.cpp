@@ -10,8 +10,7 @@ namespace tgaload_detail {
 namespace {
 
 // Each field is taken by itself so the record's layout need not match the
-// packed layout of the file; 2-byte fields are little-endian whatever the
-// host's byte order.
+// packed layout of the file.
 struct FieldReader {
   const std::uint8_t* bytes;
   int got;
@@ -26,7 +25,7 @@ struct FieldReader {
   template <typename Field>
   bool take(Field& field) {
     if (at + 2 > got) return false;
-    field = static_cast<Field>(bytes[at] | (bytes[at + 1] << 8));
+    field = static_cast<Field>(word16(bytes + at));
     at += 2;
     return true;
   }
