@@ -15,6 +15,16 @@
 namespace tgaload_detail {
 namespace {
 
+// The end of a file as the footer reader can reach it: the whole file
+// through a descriptor, or the file's bytes from `start` to its end held in
+// memory.
+struct FileEnd {
+  int descriptor;             // -1: the bytes below
+  const std::uint8_t* bytes;  // the file's bytes from `start` on
+  std::uint64_t start;        // where `bytes` start in the file
+  std::uint64_t size;         // the file's size
+};
+
 // Copies `count` bytes at `offset` of the file into `out`; false when the
 // file, or what of it is at hand, does not hold them all.
 bool readAt(const FileEnd& end, std::uint64_t offset, std::size_t count,
@@ -98,33 +108,8 @@ bool readTail(ByteSource& source, std::uint8_t*& tail, std::size_t& size) {
   }
 }
 
-}  // namespace
-
-TargaAlphaKind declaredAlphaKind(ByteSource& source) {
-  TargaFileInfo info{};
-  if (inMemory(source)) {
-    readFooterAndExtension({-1, source.begin, 0, source.size}, info);
-    return info.alphaKind;
-  }
-  if (source.descriptor >= 0 && source.fileSize > 0) {
-    readFooterAndExtension({source.descriptor, nullptr, 0,
-                            static_cast<std::uint64_t>(source.fileSize)},
-                           info);
-    return info.alphaKind;
-  }
-  // A stream of unknown size, read on from where the pixel data ended.
-  const long here =
-      source.file ? std::ftell(source.file) : static_cast<long>(source.at);
-  if (here < 0) return TargaAlphaKind::unknown;
-  std::uint8_t* tail = nullptr;
-  const FreeOnExit<std::uint8_t> ownTail(tail);
-  std::size_t tailBytes = 0;
-  if (!readTail(source, tail, tailBytes)) return TargaAlphaKind::unknown;
-  const auto start = static_cast<std::uint64_t>(here);
-  readFooterAndExtension({-1, tail, start, start + tailBytes}, info);
-  return info.alphaKind;
-}
-
+// The footer and, where it points at a sound one, the extension area of
+// the file at `end` into `info`.
 void readFooterAndExtension(const FileEnd& end, TargaFileInfo& info) {
   // A footer needs a header before it.
   if (end.size < headerBytes + footerBytes) return;
@@ -144,6 +129,36 @@ void readFooterAndExtension(const FileEnd& end, TargaFileInfo& info) {
       word16(area) != extensionBytes)
     return;
   storeExtension(area, info);
+}
+
+}  // namespace
+
+TargaAlphaKind declaredAlphaKind(ByteSource& source) {
+  TargaFileInfo info{};
+  if (readFooterWhereItIs(source, info)) return info.alphaKind;
+  // A stream of unknown size, read on from where the pixel data ended.
+  const long here =
+      source.file ? std::ftell(source.file) : static_cast<long>(source.at);
+  if (here < 0) return TargaAlphaKind::unknown;
+  std::uint8_t* tail = nullptr;
+  const FreeOnExit<std::uint8_t> ownTail(tail);
+  std::size_t tailBytes = 0;
+  if (!readTail(source, tail, tailBytes)) return TargaAlphaKind::unknown;
+  const auto start = static_cast<std::uint64_t>(here);
+  readFooterAndExtension({-1, tail, start, start + tailBytes}, info);
+  return info.alphaKind;
+}
+
+bool readFooterWhereItIs(const ByteSource& source, TargaFileInfo& info) {
+  if (inMemory(source)) {
+    readFooterAndExtension({-1, source.begin, 0, source.size}, info);
+    return true;
+  }
+  if (source.descriptor < 0 || source.fileSize <= 0) return false;
+  readFooterAndExtension({source.descriptor, nullptr, 0,
+                          static_cast<std::uint64_t>(source.fileSize)},
+                         info);
+  return true;
 }
 
 }  // namespace tgaload_detail

@@ -21,22 +21,15 @@ constexpr char footerSignature[] = "TRUEVISION-XFILE.";
 // to find its footer; past that it has no extension area.
 constexpr std::size_t longestStreamTail = std::size_t{1} << 20;
 
-// The end of a file as the footer reader can reach it: the whole file
-// through a descriptor (positioned reads, which leave its position alone),
-// or the file's bytes from `start` to its end held in memory.
-struct FileEnd {
-  int descriptor;             // -1: the bytes below
-  const std::uint8_t* bytes;  // the file's bytes from `start` on
-  std::uint64_t start;        // where `bytes` start in the file
-  std::uint64_t size;         // the file's size
-};
-
 // Reads the footer and, where the footer points at a sound one, the
 // extension area into `info`: hasFooter, the two offsets, hasExtension,
 // alphaKind and the extension's fields. Those fields stay as they were
 // (zero, alphaKind unknown, in a fresh record) when there is none. Reads
-// nothing outside the file, or outside `bytes`.
-void readFooterAndExtension(const FileEnd& end, TargaFileInfo& info);
+// nothing outside the file, and only where its end is at hand without
+// reading on: memory, and a descriptor of a regular file that reports its
+// size (by positioned reads, which leave its position alone). False, with
+// nothing read, for any other source.
+bool readFooterWhereItIs(const ByteSource& source, TargaFileInfo& info);
 
 // The alpha kind the file behind `source` declares, for a decode that has
 // read the pixel data and stands right after it. Memory and regular files

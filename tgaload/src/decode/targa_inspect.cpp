@@ -32,10 +32,7 @@ TargaStatus inspectTargaFile(const char* path, TargaFileInfo& info) {
   const CloseOnExit closer(source);
   const TargaStatus status = inspectStart(source, info);
   // A regular file's end is read where it is; a pipe's is never reached.
-  if (status == TargaStatus::ok && source.fileSize > 0)
-    readFooterAndExtension({source.descriptor, nullptr, 0,
-                            static_cast<std::uint64_t>(source.fileSize)},
-                           info);
+  if (status == TargaStatus::ok) readFooterWhereItIs(source, info);
   return status;
 }
 
@@ -44,8 +41,6 @@ TargaStatus inspectTargaMemory(const void* data, std::size_t size,
   if (!data) size = 0;
   ByteSource source = memorySource(data, size);
   const TargaStatus status = inspectStart(source, info);
-  if (status == TargaStatus::ok)
-    readFooterAndExtension(
-        {-1, static_cast<const std::uint8_t*>(data), 0, size}, info);
+  if (status == TargaStatus::ok) readFooterWhereItIs(source, info);
   return status;
 }
