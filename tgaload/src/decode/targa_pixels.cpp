@@ -368,8 +368,9 @@ bool decodeRlePacket(std::int32_t& position, TargaImage& image,
   const bool run = header & 0x80;
   const std::size_t wanted = (run ? 1 : stored) * pixelSize;
   if (readStream(file, values, wanted) != wanted) return false;
-  for (int i = 0; i < stored; ++i)
-    storeRlePixel(image, run ? values : values + i * pixelSize, position);
+  storePacket(image.pixels + position, values, run,
+              static_cast<std::size_t>(stored), image.bytesPerPixel, false);
+  position += stored * image.bytesPerPixel;
   return true;
 }
 
