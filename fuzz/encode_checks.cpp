@@ -2,42 +2,17 @@
 
 #include "encode_checks.h"
 
-#include <GL/gl.h>
-
 #include <cstring>
 #include <memory>
 
 #include "broken_promise.h"
 #include "decode_checks.h"
+#include "written_formats.h"
 
 namespace {
 
 constexpr std::uint8_t unwritten = 0xA5;
 constexpr std::size_t slack = 16;
-
-// The pixel size of each format the writer takes; 0 for any other.
-std::int32_t writtenPixelBytes(std::uint32_t format) {
-  switch (format) {
-    case GL_RGB:
-    case GL_BGR:
-      return 3;
-    case GL_RGBA:
-    case GL_BGRA:
-      return 4;
-    case GL_LUMINANCE:
-    case GL_ALPHA:
-      return 1;
-    case GL_LUMINANCE_ALPHA:
-      return 2;
-    default:
-      return 0;
-  }
-}
-
-// The grey flag and option that decode a written file to `format`.
-LoadFlags flagsFor(std::uint32_t format) {
-  return format == GL_ALPHA ? LOAD_GREY_AS_ALPHA : LOAD_GREY_AS_LUMINANCE;
-}
 
 }  // namespace
 
@@ -47,7 +22,8 @@ void checkEncodesBack(const TargaImage& image, int choice) {
   options.topLeftOrigin = (choice & 2) != 0;
   options.extensionArea = (choice & 4) == 0;
 
-  const bool takes = writtenPixelBytes(image.format) == image.bytesPerPixel &&
+  const WrittenFormat* const entry = writtenFormatOf(image.format);
+  const bool takes = entry && entry->bytesPerPixel == image.bytesPerPixel &&
                      image.width > 0 && image.height > 0;
   const std::size_t bound = encodeTargaBound(image, options);
   require(takes == (bound > 0), "a bound for every record the writer takes");
@@ -71,10 +47,9 @@ void checkEncodesBack(const TargaImage& image, int choice) {
 
   TargaDecodeOptions decodeOptions;
   decodeOptions.honourOrigin = true;
-  decodeOptions.fileChannelOrder =
-      image.format == GL_BGR || image.format == GL_BGRA;
+  decodeOptions.fileChannelOrder = entry->fileChannelOrder;
   TargaImage back{};
-  require(decodeTargaMemory(buffer.get(), written, back, flagsFor(image.format),
+  require(decodeTargaMemory(buffer.get(), written, back, entry->greyFlags,
                             decodeOptions) == TargaStatus::ok,
           "what is written decodes");
   require(sameImage(back, image), "what is written decodes to the same image");

@@ -16,16 +16,8 @@ constexpr int runLengths[] = {1, 1, 2,   1,   3, 130, 1,   2, 2,   1, 129,
 }  // namespace
 
 const std::vector<WrittenFormat>& roundTripFormats() {
-  static const std::vector<WrittenFormat> formats = {
-      {"RGB", TARGA_FORMAT_RGB, 3, 0, false},
-      {"RGBA", TARGA_FORMAT_RGBA, 4, 0, false},
-      {"BGR", TARGA_FORMAT_BGR, 3, 0, true},
-      {"BGRA", TARGA_FORMAT_BGRA, 4, 0, true},
-      {"LUMINANCE", TARGA_FORMAT_LUMINANCE, 1, LOAD_GREY_AS_LUMINANCE, false},
-      {"ALPHA", TARGA_FORMAT_ALPHA, 1, LOAD_GREY_AS_ALPHA, false},
-      {"LUMINANCE_ALPHA", TARGA_FORMAT_LUMINANCE_ALPHA, 2,
-       LOAD_GREY_AS_LUMINANCE, false},
-  };
+  static const std::vector<WrittenFormat> formats(std::begin(writtenFormats),
+                                                  std::end(writtenFormats));
   return formats;
 }
 

@@ -11,15 +11,7 @@
 
 #include "tga_writer.h"
 #include "tgaload/tgaload.h"
-
-// A format the writer takes, and what a decode of its file needs.
-struct WrittenFormat {
-  const char* name;
-  std::uint32_t format;
-  std::int32_t bytesPerPixel;
-  LoadFlags greyFlags;    // the flags that decode its file to `format`
-  bool fileChannelOrder;  // the decode option that gives B,G,R(,A)
-};
+#include "written_formats.h"
 
 struct Shape {
   int width;
