@@ -25,3 +25,15 @@ int write_bytes(const char* path, const uint8_t* bytes, size_t size) {
   written = fwrite(bytes, 1, size, file) == size;
   return fclose(file) == 0 && written;
 }
+
+tgaload_image record_of(int32_t width, int32_t height, int32_t bytes_per_pixel,
+                        uint32_t format, uint8_t* pixels) {
+  tgaload_image image = {0};
+  image.width = width;
+  image.height = height;
+  image.bytes_per_pixel = bytes_per_pixel;
+  image.format = format;
+  image.size = (size_t)width * height * bytes_per_pixel;
+  image.pixels = pixels;
+  return image;
+}

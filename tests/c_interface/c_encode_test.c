@@ -16,14 +16,7 @@ static uint8_t rgba[] = {10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 120,
                          1,  2,  3,  4,  1,  2,  3,  4,  1,  2,   3,   4};
 
 static tgaload_image rgba_image(void) {
-  tgaload_image image = {0};
-  image.width = 3;
-  image.height = 2;
-  image.bytes_per_pixel = 4;
-  image.format = TGALOAD_FORMAT_RGBA;
-  image.size = sizeof rgba;
-  image.pixels = rgba;
-  return image;
+  return record_of(3, 2, 4, TGALOAD_FORMAT_RGBA, rgba);
 }
 
 static const char footer_signature[] = "TRUEVISION-XFILE.";

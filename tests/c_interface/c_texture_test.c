@@ -65,9 +65,7 @@ static GLint level0_width(void) {
 
 static int level0_is_expected(void) {
   uint8_t texels[sizeof expected_rgb] = {0};
-  GLint width = 0;
-  glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
-  if (width != 4) return 0;
+  if (level0_width() != 4) return 0;
   glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_UNSIGNED_BYTE, texels);
   return memcmp(texels, expected_rgb, sizeof texels) == 0;
 }
@@ -76,13 +74,7 @@ static int level0_is_expected(void) {
    in a compatibility context, TGALOAD_EXACT_MIPMAPS keeps it. */
 static void check_exact_mipmaps(void) {
   static uint8_t pixels[] = {255, 0, 0, 0, 255, 0, 0, 0, 255};
-  tgaload_image image = {0};
-  image.width = 3;
-  image.height = 1;
-  image.bytes_per_pixel = 3;
-  image.format = TGALOAD_FORMAT_RGB;
-  image.size = sizeof pixels;
-  image.pixels = pixels;
+  tgaload_image image = record_of(3, 1, 3, TGALOAD_FORMAT_RGB, pixels);
   expect(tgaload_upload_image(&image, 0) == TGALOAD_OK && level0_width() == 4,
          "GLU's mipmaps: level 0 rescaled");
   expect(tgaload_upload_image(&image, TGALOAD_EXACT_MIPMAPS) == TGALOAD_OK &&
@@ -92,15 +84,11 @@ static void check_exact_mipmaps(void) {
 
 /* A record wider than the largest texture is refused before any upload. */
 static void check_too_large(void) {
-  tgaload_image image = {0};
+  tgaload_image image;
   GLint largest = 0;
   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
-  image.width = largest + 1;
-  image.height = 1;
-  image.bytes_per_pixel = 3;
-  image.format = TGALOAD_FORMAT_RGB;
-  image.size = (size_t)image.width * 3;
-  image.pixels = calloc(image.size, 1);
+  image = record_of(largest + 1, 1, 3, TGALOAD_FORMAT_RGB,
+                    calloc((size_t)(largest + 1) * 3, 1));
   expect(image.pixels != NULL &&
              tgaload_upload_image(&image, TGALOAD_NO_MIPMAPS) ==
                  TGALOAD_IMAGE_TOO_LARGE,
