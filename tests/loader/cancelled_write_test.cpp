@@ -37,7 +37,7 @@ const int oneArena = mallopt(M_ARENA_MAX, 1);
 // writer's 1 MiB buffer.
 constexpr std::size_t heapSlack = 16 * 1024;
 
-constexpr WrittenFormat rgba{"RGBA", TARGA_FORMAT_RGBA, 4, 0, false};
+constexpr const WrittenFormat& rgba = *writtenFormatOf(TARGA_FORMAT_RGBA);
 
 struct Writes {
   std::string path;

@@ -124,9 +124,8 @@ struct PackingCase {
   Bytes expected;  // the pixel data written
 };
 
-constexpr WrittenFormat grey{"LUMINANCE", TARGA_FORMAT_LUMINANCE, 1,
-                             LOAD_GREY_AS_LUMINANCE, false};
-constexpr WrittenFormat rgb{"RGB", TARGA_FORMAT_RGB, 3, 0, false};
+constexpr const WrittenFormat& grey = *writtenFormatOf(TARGA_FORMAT_LUMINANCE);
+constexpr const WrittenFormat& rgb = *writtenFormatOf(TARGA_FORMAT_RGB);
 
 Bytes repeated(std::size_t count, std::uint8_t value) {
   return Bytes(count, value);
@@ -206,14 +205,12 @@ struct AlphaCase {
   std::uint8_t alphaBits;  // in the descriptor
 };
 
-constexpr WrittenFormat rgba{"RGBA", TARGA_FORMAT_RGBA, 4, 0, false};
-constexpr WrittenFormat alpha{"ALPHA", TARGA_FORMAT_ALPHA, 1,
-                              LOAD_GREY_AS_ALPHA, false};
-constexpr WrittenFormat bgra{"BGRA", TARGA_FORMAT_BGRA, 4, 0, true};
-constexpr WrittenFormat bgr{"BGR", TARGA_FORMAT_BGR, 3, 0, true};
-constexpr WrittenFormat greyAlpha{"LUMINANCE_ALPHA",
-                                  TARGA_FORMAT_LUMINANCE_ALPHA, 2,
-                                  LOAD_GREY_AS_LUMINANCE, false};
+constexpr const WrittenFormat& rgba = *writtenFormatOf(TARGA_FORMAT_RGBA);
+constexpr const WrittenFormat& alpha = *writtenFormatOf(TARGA_FORMAT_ALPHA);
+constexpr const WrittenFormat& bgra = *writtenFormatOf(TARGA_FORMAT_BGRA);
+constexpr const WrittenFormat& bgr = *writtenFormatOf(TARGA_FORMAT_BGR);
+constexpr const WrittenFormat& greyAlpha =
+    *writtenFormatOf(TARGA_FORMAT_LUMINANCE_ALPHA);
 
 constexpr AlphaCase alphaCases[] = {
     {rgba, TargaAlphaKind::straight, 3, 8},

@@ -20,7 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr WrittenFormat rgb{"RGB", TARGA_FORMAT_RGB, 3, 0, false};
+constexpr const WrittenFormat& rgb = *writtenFormatOf(TARGA_FORMAT_RGB);
 
 TEST(WriteFilePlatform, WritesAndReplacesUnderANameOfAnyLetters) {
   // Plain ASCII; accented Latin, Greek and Japanese; a letter beyond 16 bits.

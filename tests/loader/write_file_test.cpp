@@ -35,7 +35,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr WrittenFormat rgba{"RGBA", TARGA_FORMAT_RGBA, 4, 0, false};
+constexpr const WrittenFormat& rgba = *writtenFormatOf(TARGA_FORMAT_RGBA);
 
 // Exit codes of the children.
 constexpr int childSkipped = 77;
