@@ -1,9 +1,9 @@
 // tgaload/decode.h - the decode core of tgaload: TGA files into pixel
 // buffers, with no OpenGL
 //
-// Everything here runs without OpenGL: no OpenGL header is included, and the
-// pixel formats are given as constants of their own (the values OpenGL
-// gives them). tgaload/tgaload.h includes this header and adds the
+// Nothing here calls OpenGL or GLU or prints: no OpenGL header is included,
+// and the pixel formats are given as constants of their own (the values
+// OpenGL gives them). tgaload/tgaload.h includes this header and adds the
 // OpenGL layer: the load functions, the upload and the compression probe.
 //
 // OWNERSHIP OF PIXELS
@@ -50,9 +50,10 @@
 // allocating only when it is a regular file that reports a size; from a
 // pipe or a file that reports none (under /proc), the buffer grows with the
 // data that has arrived, up to imageSize. From a pipe, a FIFO or a terminal,
-// nothing past the image is read: a decode returns as soon as the image has
-// arrived, whether or not the writer keeps its end open, and what follows
-// the image stays in the stream for the next reader.
+// nothing past the image is read (but for the footer alphaAsDeclared looks
+// for): a decode returns as soon as the image has arrived, whether or not
+// the writer keeps its end open, and what follows the image stays in the
+// stream for the next reader.
 //
 // On Windows a path is UTF-8 too, so a name of any letters opens (one that
 // is not UTF-8 is taken in the system's code page, as fopen takes it), and
@@ -192,11 +193,9 @@ constexpr LoadFlags LOAD_EXACT_MIPMAPS = 0x20000000;
 // Decoding without OpenGL
 //
 // decodeTargaFile and decodeTargaMemory decode an image into the caller's
-// record and report the outcome as a status. They call no OpenGL or GLU
-// function, print nothing and touch no shared state, so they run on any
-// thread, with or without a current context, and on several threads at once
-// with different records. The record they fill goes to uploadTargaImage as
-// it is, on the thread that has the context.
+// record and report the outcome as a status, with or without a current
+// context. The record they fill goes to uploadTargaImage as it is, on the
+// thread that has the context.
 //
 // They do not: upload anything, run the compression probe, print a line,
 // fall back to the checkerboard, or free a buffer `pixels` already held.
@@ -460,8 +459,7 @@ TGALOAD_API void storeRlePixel(TargaImage& image, const std::uint8_t* pixel,
 //
 // encodeTargaMemory and writeTargaFile write a record as the decoder hands
 // it out (with honourOrigin: rows bottom first, each left to right) as a TGA
-// file that decodes back to the same record. They call no OpenGL function,
-// print nothing and touch no shared state: any thread, several at once.
+// file that decodes back to the same record.
 //
 // What they take: `format` one of TARGA_FORMAT_RGB, _RGBA, _BGR, _BGRA,
 // _LUMINANCE, _ALPHA and _LUMINANCE_ALPHA, with `bytesPerPixel` 3, 4, 3, 4,
