@@ -65,16 +65,11 @@ void skipBytes(ByteSource& source, std::uint64_t count) {
 std::int64_t knownBytesLeft(const ByteSource& source) {
   if (inMemory(source))
     return static_cast<std::int64_t>(source.size - source.at);
-  const std::int64_t size =
-      source.file ? regularFileSize(fileno(source.file)) : source.fileSize;
-  if (size < 0) return -1;
-  // A descriptor counts what it has read (skips by seeking included); a
-  // stream knows its position.
-  const std::int64_t here = source.file ? std::ftell(source.file)
-                                        : static_cast<std::int64_t>(source.at);
-  if (here < 0) return -1;
-  // A position past the end (an ID field longer than the file) leaves none.
-  return size > here ? size - here : 0;
+  if (source.fileSize < 0) return -1;
+  // A descriptor counts what it has read, skips by seeking included. A
+  // position past the end (an ID field longer than the file) leaves none.
+  const auto here = static_cast<std::int64_t>(source.at);
+  return source.fileSize > here ? source.fileSize - here : 0;
 }
 
 bool canSeek(const ByteSource& source) {

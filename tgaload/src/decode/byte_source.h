@@ -50,9 +50,9 @@ std::size_t readStream(std::FILE* file, void* out, std::size_t count);
 void skipBytes(ByteSource& source, std::uint64_t count);
 
 // Bytes from the position to the end, where that is known for certain: for
-// memory always; for a stream only when it is a regular file that reports a
-// non-zero size (files under /proc report 0 yet hold data, and a pipe has
-// no size). Otherwise -1.
+// memory always; for a descriptor only when it is a regular file that
+// reported a non-zero size when it was opened (files under /proc report 0
+// yet hold data, and a pipe has no size). Otherwise, a stream included, -1.
 std::int64_t knownBytesLeft(const ByteSource& source);
 
 // True when the source has a position: memory, and streams and descriptors

@@ -1,9 +1,7 @@
 // The operating system's part of reading a file, behind one small
 // interface: POSIX calls in platform_io_posix.cpp, Windows calls in
 // platform_io_windows.cpp, the build choosing one (as it chooses the pixel
-// memory of pixel_allocation.h). A file is a C
-// runtime descriptor on both, so a stream the caller opened (its fileno)
-// and a file the decoder opened itself go through the same calls.
+// memory of pixel_allocation.h). A file is a C runtime descriptor on both.
 
 #ifndef TGALOAD_SRC_DECODE_PLATFORM_IO_H
 #define TGALOAD_SRC_DECODE_PLATFORM_IO_H
@@ -16,7 +14,9 @@ namespace tgaload_detail {
 // Opens the file at `path`, a UTF-8 name on every system, for reading only,
 // so that programs the process starts do not inherit it; an open cut short
 // by a signal is taken up again. -1 when it cannot be opened, or names a
-// directory. `size` gets what regularFileSize gives for it.
+// directory. `size` gets the size of a regular file that reports one above
+// 0, else -1 (a pipe, a terminal, a Linux /proc file, which reports 0 yet
+// holds data).
 int openFileForReading(const char* path, std::int64_t& size);
 
 // Reads up to `count` bytes into `out`; fewer only at the end of the data or
@@ -34,10 +34,6 @@ bool seekForward(int descriptor, std::uint64_t count);
 
 // True when the file has a position (a pipe, a FIFO or a terminal has none).
 bool hasPosition(int descriptor);
-
-// The size of a regular file that reports one above 0, else -1 (a pipe, a
-// terminal, a Linux /proc file, which reports 0 yet holds data).
-std::int64_t regularFileSize(int descriptor);
 
 // Closes what openFileForReading opened. Not a cancellation point: a cancel
 // acted on here could leave the descriptor open, or, inside an owner's

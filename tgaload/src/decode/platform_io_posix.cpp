@@ -73,11 +73,6 @@ bool hasPosition(int descriptor) {
   return ::lseek(descriptor, 0, SEEK_CUR) >= 0;
 }
 
-std::int64_t regularFileSize(int descriptor) {
-  struct stat status {};
-  return fstat(descriptor, &status) == 0 ? sizeOfRegular(status) : -1;
-}
-
 void closeFile(int descriptor) {
   // close is a cancellation point.
   int state = 0;

@@ -2,8 +2,7 @@
 // UTF-16 for the wide API, so that any name opens; files are read with
 // ReadFile, which measured faster than the C runtime's _read
 // (bench/README.md). The descriptor is the C runtime's, made from the
-// handle, so that streams (whose fileno the core asks after) and files the
-// core opened share every call here.
+// handle.
 
 #include <fcntl.h>
 #include <io.h>
@@ -26,6 +25,14 @@ HANDLE handleOf(int descriptor) {
 bool onDisk(HANDLE handle) {
   return handle != INVALID_HANDLE_VALUE &&
          GetFileType(handle) == FILE_TYPE_DISK;
+}
+
+// The size of a file on a disk that reports one above 0, else -1.
+std::int64_t regularFileSize(HANDLE handle) {
+  LARGE_INTEGER size{};
+  if (!onDisk(handle) || !GetFileSizeEx(handle, &size) || size.QuadPart <= 0)
+    return -1;
+  return size.QuadPart;
 }
 
 HANDLE openHandle(const char* path) {
@@ -53,7 +60,7 @@ int openFileForReading(const char* path, std::int64_t& size) {
     CloseHandle(handle);
     return -1;
   }
-  size = regularFileSize(descriptor);
+  size = regularFileSize(handle);
   return descriptor;
 }
 
@@ -107,14 +114,6 @@ bool seekForward(int descriptor, std::uint64_t count) {
 }
 
 bool hasPosition(int descriptor) { return onDisk(handleOf(descriptor)); }
-
-std::int64_t regularFileSize(int descriptor) {
-  HANDLE handle = handleOf(descriptor);
-  LARGE_INTEGER size{};
-  if (!onDisk(handle) || !GetFileSizeEx(handle, &size) || size.QuadPart <= 0)
-    return -1;
-  return size.QuadPart;
-}
 
 void closeFile(int descriptor) { _close(descriptor); }
 
