@@ -126,10 +126,11 @@ DecodePlan planDecode(const TargaInfo& info, LoadFlags flags,
                       const TargaDecodeOptions& options) {
   const DecodePlan plan = planByType(info, flags, options);
   if (plan.status != TargaStatus::ok) return plan;
+  // imageSize is -1 for a negative side, or a size beyond 32 bits in the
+  // file; the buffer may be larger still.
   const std::int64_t size =
       std::int64_t{info.width} * info.height * plan.outBytes;
-  if (info.width < 0 || info.height < 0 || info.imageSize < 0 ||
-      size > std::numeric_limits<std::int32_t>::max())
+  if (info.imageSize < 0 || size > std::numeric_limits<std::int32_t>::max())
     return refuse(TargaStatus::invalidImageSize);
   return plan;
 }

@@ -25,8 +25,9 @@ struct DecodePlan {
   std::uint32_t greyFormat;  // greyscale: the format of its own; colour: 0
 };
 
-// The plan for a header, in the order the checks are made: the image type
-// and depth (and, for greyscale, the flags), then the image size.
+// The plan for a header as readHeaderFields fills it, in the order the
+// checks are made: the image type and depth (and, for greyscale, the
+// flags), then the image size.
 DecodePlan planDecode(const TargaInfo& info, LoadFlags flags,
                       const TargaDecodeOptions& options);
 
