@@ -16,6 +16,24 @@ std::int64_t sizeOfRegular(const struct stat& status) {
   return S_ISREG(status.st_mode) && status.st_size > 0 ? status.st_size : -1;
 }
 
+// Calls `read(bytes, wanted, done)`, a read or pread of `wanted` bytes into
+// `bytes` with `done` read so far, until `count` bytes have come, the data
+// ends or a call fails; a call cut short by a signal is made again.
+template <typename Read>
+std::size_t readAll(void* out, std::size_t count, Read read) {
+  auto* bytes = static_cast<std::uint8_t*>(out);
+  std::size_t got = 0;
+  while (got < count) {
+    const ssize_t n = read(bytes + got, count - got, got);
+    if (n > 0) {
+      got += static_cast<std::size_t>(n);
+    } else if (n == 0 || errno != EINTR) {
+      break;
+    }
+  }
+  return got;
+}
+
 }  // namespace
 
 int openFileForReading(const char* path, std::int64_t& size) {
@@ -36,33 +54,21 @@ int openFileForReading(const char* path, std::int64_t& size) {
 }
 
 std::size_t readFromFile(int descriptor, void* out, std::size_t count) {
-  auto* bytes = static_cast<std::uint8_t*>(out);
-  std::size_t got = 0;
-  while (got < count) {
-    const ssize_t n = ::read(descriptor, bytes + got, count - got);
-    if (n > 0) {
-      got += static_cast<std::size_t>(n);
-    } else if (n == 0 || errno != EINTR) {
-      break;
-    }
-  }
-  return got;
+  return readAll(
+      out, count,
+      [descriptor](std::uint8_t* bytes, std::size_t wanted, std::size_t) {
+        return ::read(descriptor, bytes, wanted);
+      });
 }
 
 std::size_t readFromFileAt(int descriptor, void* out, std::size_t count,
                            std::uint64_t offset) {
-  auto* bytes = static_cast<std::uint8_t*>(out);
-  std::size_t got = 0;
-  while (got < count) {
-    const ssize_t n = ::pread(descriptor, bytes + got, count - got,
-                              static_cast<off_t>(offset + got));
-    if (n > 0) {
-      got += static_cast<std::size_t>(n);
-    } else if (n == 0 || errno != EINTR) {
-      break;
-    }
-  }
-  return got;
+  return readAll(out, count,
+                 [descriptor, offset](std::uint8_t* bytes, std::size_t wanted,
+                                      std::size_t done) {
+                   return ::pread(descriptor, bytes, wanted,
+                                  static_cast<off_t>(offset + done));
+                 });
 }
 
 bool seekForward(int descriptor, std::uint64_t count) {

@@ -48,6 +48,30 @@ HANDLE openHandle(const char* path) {
   return handle;
 }
 
+// Reads with ReadFile until `count` bytes have come, the data ends or a
+// call fails: at the handle's position, or at `*offset` of the file.
+std::size_t readHandle(HANDLE handle, void* out, std::size_t count,
+                       const std::uint64_t* offset) {
+  auto* bytes = static_cast<std::uint8_t*>(out);
+  std::size_t got = 0;
+  while (got < count) {
+    OVERLAPPED at{};
+    if (offset) {
+      at.Offset = static_cast<DWORD>(*offset + got);
+      at.OffsetHigh = static_cast<DWORD>((*offset + got) >> 32);
+    }
+    // ReadFile takes a 32-bit count.
+    const auto wanted =
+        static_cast<DWORD>(std::min<std::size_t>(count - got, 1u << 30));
+    DWORD n = 0;
+    if (!ReadFile(handle, bytes + got, wanted, &n, offset ? &at : nullptr) ||
+        n == 0)
+      break;
+    got += n;
+  }
+  return got;
+}
+
 }  // namespace
 
 int openFileForReading(const char* path, std::int64_t& size) {
@@ -65,18 +89,7 @@ int openFileForReading(const char* path, std::int64_t& size) {
 }
 
 std::size_t readFromFile(int descriptor, void* out, std::size_t count) {
-  HANDLE handle = handleOf(descriptor);
-  auto* bytes = static_cast<std::uint8_t*>(out);
-  std::size_t got = 0;
-  while (got < count) {
-    // ReadFile takes a 32-bit count.
-    const auto wanted =
-        static_cast<DWORD>(std::min<std::size_t>(count - got, 1u << 30));
-    DWORD n = 0;
-    if (!ReadFile(handle, bytes + got, wanted, &n, nullptr) || n == 0) break;
-    got += n;
-  }
-  return got;
+  return readHandle(handleOf(descriptor), out, count, nullptr);
 }
 
 std::size_t readFromFileAt(int descriptor, void* out, std::size_t count,
@@ -89,18 +102,7 @@ std::size_t readFromFileAt(int descriptor, void* out, std::size_t count,
   if (!onDisk(handle) ||
       !SetFilePointerEx(handle, none, &position, FILE_CURRENT))
     return 0;
-  auto* bytes = static_cast<std::uint8_t*>(out);
-  std::size_t got = 0;
-  while (got < count) {
-    OVERLAPPED at{};
-    at.Offset = static_cast<DWORD>(offset + got);
-    at.OffsetHigh = static_cast<DWORD>((offset + got) >> 32);
-    const auto wanted =
-        static_cast<DWORD>(std::min<std::size_t>(count - got, 1u << 30));
-    DWORD n = 0;
-    if (!ReadFile(handle, bytes + got, wanted, &n, &at) || n == 0) break;
-    got += n;
-  }
+  const std::size_t got = readHandle(handle, out, count, &offset);
   SetFilePointerEx(handle, position, nullptr, FILE_BEGIN);
   return got;
 }
