@@ -24,7 +24,7 @@
 #include "bench_images.h"
 #include "encode_peer.h"
 #include "file_bytes.h"
-#include "pixel_order.h"
+#include "pixels/pixel_order.h"
 
 namespace {
 

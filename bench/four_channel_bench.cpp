@@ -26,13 +26,13 @@
 #include <string>
 #include <vector>
 
+#include "base/pixel_allocation.h"
 #include "bench_images.h"
+#include "decode/pixel_reader.h"
 #include "file_bytes.h"
 #include "peer.h"
 #include "peer_check.h"
-#include "pixel_allocation.h"
-#include "pixel_reader.h"
-#include "pixel_widen.h"
+#include "pixels/pixel_widen.h"
 #include "timed_decodes.h"
 
 namespace {

@@ -9,9 +9,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/pixel_allocation.h"
+#include "decode/pixel_reader.h"
 #include "file_bytes.h"
-#include "pixel_allocation.h"
-#include "pixel_reader.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The C interface's records as the C++ interface's, and back.
 
-#include "c_records.h"
+#include "c_api/c_records.h"
 
 #include <cstdint>
 #include <cstring>

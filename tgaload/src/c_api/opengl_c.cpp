@@ -3,7 +3,7 @@
 
 #include "tgaload/opengl_c.h"
 
-#include "c_records.h"
+#include "c_api/c_records.h"
 #include "tgaload/tgaload.h"
 
 using tgaload_detail::decodeOptionsOf;

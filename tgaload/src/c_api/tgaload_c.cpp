@@ -6,7 +6,7 @@
 #include <limits>
 #include <type_traits>
 
-#include "c_records.h"
+#include "c_api/c_records.h"
 #include "tgaload/decode.h"
 
 using tgaload_detail::decodeOptionsOf;

@@ -3,7 +3,7 @@
 #ifndef TGALOAD_SRC_DECODE_DECODE_CORE_H
 #define TGALOAD_SRC_DECODE_DECODE_CORE_H
 
-#include "byte_source.h"
+#include "base/byte_source.h"
 #include "tgaload/decode.h"
 
 namespace tgaload_detail {

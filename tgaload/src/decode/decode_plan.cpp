@@ -1,10 +1,10 @@
 // Which files are decoded, into which format, and which are refused.
 
-#include "decode_plan.h"
+#include "decode/decode_plan.h"
 
 #include <limits>
 
-#include "pixel_formats.h"
+#include "base/pixel_formats.h"
 
 namespace tgaload_detail {
 namespace {

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "pixel_alpha.h"
+#include "pixels/pixel_alpha.h"
 #include "tgaload/decode.h"
 
 namespace tgaload_detail {

@@ -5,14 +5,14 @@
 // (128 pixels), whatever its length: a store past the packet's end costs
 // less than the mispredicted loop exit a store count of its own would.
 
-#include "packet_stretch.h"
+#include "decode/packet_stretch.h"
 
 #include <cstring>
 #include <utility>
 
-#include "pixel_order.h"
-#include "pixel_shuffles.h"
-#include "unaligned_words.h"
+#include "base/unaligned_words.h"
+#include "pixels/pixel_order.h"
+#include "pixels/pixel_shuffles.h"
 
 namespace tgaload_detail {
 namespace {
@@ -65,7 +65,7 @@ void decodeStretchExactly(Stretch& s, std::int32_t size, bool fileOrder) {
   }
 }
 
-#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#if defined(TGALOAD_VECTOR_KERNELS)
 #define TGALOAD_AVX2 __attribute__((target("avx2")))
 #define TGALOAD_AVX512VBMI \
   __attribute__((target("avx2,avx512f,avx512bw,avx512vbmi")))
@@ -202,8 +202,8 @@ TGALOAD_AVX512VBMI void decodeStretchExchanging3(Stretch& s) {
 }
 
 bool decodeStretchFast(Stretch& s, std::int32_t size, bool fileOrder) {
-  const ShuffleLevel level = shuffleLevel();
-  if (level < ShuffleLevel::avx2) return false;
+  const SimdLevel level = simdLevel();
+  if (level < SimdLevel::avx2) return false;
   switch (size) {
     case 1:
       decodeStretchAvx2<1, false>(s);
@@ -214,7 +214,7 @@ bool decodeStretchFast(Stretch& s, std::int32_t size, bool fileOrder) {
     case 3:
       if (fileOrder)
         decodeStretchAvx2<3, false>(s);
-      else if (level == ShuffleLevel::avx512vbmi)
+      else if (level == SimdLevel::avx512vbmi)
         decodeStretchExchanging3(s);
       else
         decodeStretchAvx2<3, true>(s);

@@ -8,8 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "byte_source.h"
-#include "pixel_allocation.h"
+#include "base/byte_source.h"
+#include "base/pixel_allocation.h"
 
 namespace tgaload_detail {
 

@@ -3,19 +3,19 @@
 
 #include <cstdlib>
 
-#include "decode_core.h"
-#include "decode_plan.h"
-#include "header_fields.h"
-#include "pixel_alpha.h"
-#include "pixel_expand.h"
-#include "pixel_formats.h"
-#include "pixel_orient.h"
-#include "pixel_reader.h"
-#include "pixel_widen.h"
-#include "release_on_exit.h"
-#include "targa_extension.h"
+#include "base/header_fields.h"
+#include "base/pixel_formats.h"
+#include "base/release_on_exit.h"
+#include "base/targa_extension.h"
+#include "decode/decode_core.h"
+#include "decode/decode_plan.h"
+#include "decode/pixel_reader.h"
+#include "decode/widened_read.h"
+#include "pixels/pixel_alpha.h"
+#include "pixels/pixel_expand.h"
+#include "pixels/pixel_orient.h"
+#include "pixels/pixel_widen.h"
 #include "tgaload/decode.h"
-#include "widened_read.h"
 
 namespace tgaload_detail {
 namespace {

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <limits>
 
-#include "header_fields.h"
+#include "base/header_fields.h"
 #include "tgaload/decode.h"
 
 namespace tgaload_detail {

@@ -1,9 +1,9 @@
 // What a file says of itself without its pixels: header, image ID, and the
 // footer and extension area where they are.
 
-#include "byte_source.h"
-#include "header_fields.h"
-#include "targa_extension.h"
+#include "base/byte_source.h"
+#include "base/header_fields.h"
+#include "base/targa_extension.h"
 #include "tgaload/decode.h"
 
 namespace {

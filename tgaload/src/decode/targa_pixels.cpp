@@ -12,10 +12,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "packet_stretch.h"
-#include "pixel_order.h"
-#include "pixel_reader.h"
-#include "release_on_exit.h"
+#include "base/release_on_exit.h"
+#include "decode/packet_stretch.h"
+#include "decode/pixel_reader.h"
+#include "pixels/pixel_order.h"
 #include "tgaload/decode.h"
 
 namespace tgaload_detail {

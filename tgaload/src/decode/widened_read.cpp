@@ -1,12 +1,12 @@
 // Raw pixels to four channels in one pass: no copy of the file's pixels in
 // the pixel buffer first, and no second pass over all of it.
 
-#include "widened_read.h"
+#include "decode/widened_read.h"
 
 #include <algorithm>
 #include <cstdlib>
 
-#include "release_on_exit.h"
+#include "base/release_on_exit.h"
 
 namespace tgaload_detail {
 

@@ -7,9 +7,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "byte_source.h"
-#include "pixel_reader.h"
-#include "pixel_widen.h"
+#include "base/byte_source.h"
+#include "decode/pixel_reader.h"
+#include "pixels/pixel_widen.h"
 
 namespace tgaload_detail {
 

@@ -14,7 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "atomic_file.h"
+#include "encode/atomic_file.h"
 
 namespace tgaload_detail {
 namespace {

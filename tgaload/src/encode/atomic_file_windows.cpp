@@ -12,8 +12,8 @@
 #include <cstdlib>
 #include <cwchar>
 
-#include "../decode/wide_path.h"
-#include "atomic_file.h"
+#include "base/wide_path.h"
+#include "encode/atomic_file.h"
 
 namespace tgaload_detail {
 namespace {

@@ -2,7 +2,7 @@
 // comparing each pixel, loaded as one integer, with the one before; raw
 // stretches are copied (or exchanged) in blocks of 128 pixels.
 
-#include "rle_pack.h"
+#include "encode/rle_pack.h"
 
 #include <cstring>
 
@@ -10,7 +10,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "../decode/pixel_order.h"
+#include "pixels/pixel_order.h"
 
 namespace tgaload_detail {
 namespace {

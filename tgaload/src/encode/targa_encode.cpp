@@ -6,13 +6,13 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "../decode/header_fields.h"
-#include "../decode/pixel_formats.h"
-#include "../decode/pixel_order.h"
-#include "../decode/release_on_exit.h"
-#include "../decode/targa_extension.h"
-#include "encode_core.h"
-#include "rle_pack.h"
+#include "base/header_fields.h"
+#include "base/pixel_formats.h"
+#include "base/release_on_exit.h"
+#include "base/targa_extension.h"
+#include "encode/encode_core.h"
+#include "encode/rle_pack.h"
+#include "pixels/pixel_order.h"
 
 namespace tgaload_detail {
 namespace {

@@ -6,11 +6,11 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "../decode/header_fields.h"
-#include "../decode/release_on_exit.h"
-#include "../decode/targa_extension.h"
-#include "atomic_file.h"
-#include "encode_core.h"
+#include "base/header_fields.h"
+#include "base/release_on_exit.h"
+#include "base/targa_extension.h"
+#include "encode/atomic_file.h"
+#include "encode/encode_core.h"
 
 namespace tgaload_detail {
 namespace {

@@ -7,9 +7,9 @@
 
 #include <cstring>
 
-#include "gl_context_kind.h"
+#include "opengl/gl_context_kind.h"
+#include "opengl/window_system_lookup.h"
 #include "tgaload/tgaload.h"
-#include "window_system_lookup.h"
 
 // Shared by every thread that loads: atomics, so concurrent probes (each
 // with its own context) do not race. The flag only ever goes from true to

@@ -6,9 +6,9 @@
 
 #include <cstdint>
 
-#include "gl_context_kind.h"
+#include "opengl/gl_context_kind.h"
+#include "opengl/unpack_state.h"
 #include "tgaload/tgaload.h"
-#include "unpack_state.h"
 
 namespace {
 

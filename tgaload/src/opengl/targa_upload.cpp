@@ -8,10 +8,10 @@
 
 #include <cstdint>
 
-#include "../decode/release_on_exit.h"
-#include "gl_context_kind.h"
+#include "base/release_on_exit.h"
+#include "opengl/gl_context_kind.h"
+#include "opengl/unpack_state.h"
 #include "tgaload/tgaload.h"
-#include "unpack_state.h"
 
 namespace {
 

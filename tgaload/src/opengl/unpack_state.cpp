@@ -1,4 +1,4 @@
-#include "unpack_state.h"
+#include "opengl/unpack_state.h"
 
 namespace tgaload_detail {
 

@@ -7,7 +7,7 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
-#include "gl_context_kind.h"
+#include "opengl/gl_context_kind.h"
 
 namespace tgaload_detail {
 

@@ -3,7 +3,7 @@
 
 #include <GL/glx.h>
 
-#include "window_system_lookup.h"
+#include "opengl/window_system_lookup.h"
 
 namespace tgaload_detail {
 

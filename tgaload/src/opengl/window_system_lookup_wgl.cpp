@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "window_system_lookup.h"
+#include "opengl/window_system_lookup.h"
 
 namespace tgaload_detail {
 

@@ -1,7 +1,7 @@
 // Colour-mapped and 16-bit pixels expanded to RGB(A) in place.
 
-#ifndef TGALOAD_SRC_DECODE_PIXEL_EXPAND_H
-#define TGALOAD_SRC_DECODE_PIXEL_EXPAND_H
+#ifndef TGALOAD_SRC_PIXELS_PIXEL_EXPAND_H
+#define TGALOAD_SRC_PIXELS_PIXEL_EXPAND_H
 
 #include <cstddef>
 #include <cstdint>

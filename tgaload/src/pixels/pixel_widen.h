@@ -1,8 +1,8 @@
 // Pixels of 1 to 3 bytes widened to 4 in place: a byte shuffle where the
 // processor has one, one pixel at a time otherwise.
 
-#ifndef TGALOAD_SRC_DECODE_PIXEL_WIDEN_H
-#define TGALOAD_SRC_DECODE_PIXEL_WIDEN_H
+#ifndef TGALOAD_SRC_PIXELS_PIXEL_WIDEN_H
+#define TGALOAD_SRC_PIXELS_PIXEL_WIDEN_H
 
 #include <cstddef>
 #include <cstdint>

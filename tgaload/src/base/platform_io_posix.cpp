@@ -7,7 +7,7 @@
 
 #include <cerrno>
 
-#include "platform_io.h"
+#include "base/platform_io.h"
 
 namespace tgaload_detail {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "wide_path.h"
+#include "base/wide_path.h"
 
 namespace tgaload_detail {
 

@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "pixel_allocation.h"
+#include "base/pixel_allocation.h"
 
 namespace tgaload_detail {
 

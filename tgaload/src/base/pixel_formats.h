@@ -1,7 +1,7 @@
 // The pixel formats the decoder hands out, under the decoder's short names.
 
-#ifndef TGALOAD_SRC_DECODE_PIXEL_FORMATS_H
-#define TGALOAD_SRC_DECODE_PIXEL_FORMATS_H
+#ifndef TGALOAD_SRC_BASE_PIXEL_FORMATS_H
+#define TGALOAD_SRC_BASE_PIXEL_FORMATS_H
 
 #include <cstdint>
 

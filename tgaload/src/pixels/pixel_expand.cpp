@@ -1,6 +1,6 @@
 // Colour-map entries and 16-bit pixels into RGB(A).
 
-#include "pixel_expand.h"
+#include "pixels/pixel_expand.h"
 
 #include <cstring>
 

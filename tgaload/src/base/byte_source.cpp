@@ -1,12 +1,12 @@
 // Reading from streams and memory, with interrupted calls taken up again.
 
-#include "byte_source.h"
+#include "base/byte_source.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 
-#include "platform_io.h"
+#include "base/platform_io.h"
 
 namespace tgaload_detail {
 

@@ -1,6 +1,6 @@
 // Pixel buffers from malloc, large ones laid out for huge pages.
 
-#include "pixel_allocation.h"
+#include "base/pixel_allocation.h"
 
 #include <cstdlib>
 

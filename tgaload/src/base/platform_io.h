@@ -3,8 +3,8 @@
 // platform_io_windows.cpp, the build choosing one (as it chooses the pixel
 // memory of pixel_allocation.h). A file is a C runtime descriptor on both.
 
-#ifndef TGALOAD_SRC_DECODE_PLATFORM_IO_H
-#define TGALOAD_SRC_DECODE_PLATFORM_IO_H
+#ifndef TGALOAD_SRC_BASE_PLATFORM_IO_H
+#define TGALOAD_SRC_BASE_PLATFORM_IO_H
 
 #include <cstddef>
 #include <cstdint>

@@ -1,15 +1,15 @@
 // The blue-red exchange, one pixel at a time or by byte shuffles chosen at
 // run time (the rest of the library keeps the baseline instruction set).
 
-#include "pixel_order.h"
+#include "pixels/pixel_order.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "pixel_shuffles.h"
-#include "unaligned_words.h"
+#include "base/unaligned_words.h"
+#include "pixels/pixel_shuffles.h"
 
-#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#if defined(TGALOAD_VECTOR_KERNELS)
 #include <immintrin.h>
 #endif
 
@@ -43,7 +43,7 @@ void swapRedBlue4Scalar(const std::uint8_t* in, std::uint8_t* out,
   }
 }
 
-#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#if defined(TGALOAD_VECTOR_KERNELS)
 // Byte-shuffle exchanges, for processors that have them (chosen at run
 // time; the rest of the library keeps the baseline instruction set). The
 // 3-byte ones work in blocks cut into 16-byte lanes (pixel_shuffles.h).
@@ -143,11 +143,11 @@ __attribute__((target("avx2"))) std::size_t swapRedBlue4Avx2(
 // pixels it did: none on a processor without one.
 std::size_t shuffleRedBlue3(const std::uint8_t* in, std::uint8_t* out,
                             std::size_t count) {
-  switch (shuffleLevel()) {
-    case ShuffleLevel::avx512vbmi:
-    case ShuffleLevel::avx2:
+  switch (simdLevel()) {
+    case SimdLevel::avx512vbmi:
+    case SimdLevel::avx2:
       return swapRedBlue3Avx2(in, out, count);
-    case ShuffleLevel::ssse3:
+    case SimdLevel::ssse3:
       return swapRedBlue3Ssse3(in, out, count);
     default:
       return 0;
@@ -156,11 +156,11 @@ std::size_t shuffleRedBlue3(const std::uint8_t* in, std::uint8_t* out,
 
 std::size_t shuffleRedBlue4(const std::uint8_t* in, std::uint8_t* out,
                             std::size_t count) {
-  switch (shuffleLevel()) {
-    case ShuffleLevel::avx512vbmi:
-    case ShuffleLevel::avx2:
+  switch (simdLevel()) {
+    case SimdLevel::avx512vbmi:
+    case SimdLevel::avx2:
       return swapRedBlue4Avx2(in, out, count);
-    case ShuffleLevel::ssse3:
+    case SimdLevel::ssse3:
       return swapRedBlue4Ssse3(in, out, count);
     default:
       return 0;

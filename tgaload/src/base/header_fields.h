@@ -1,11 +1,11 @@
 // The 18-byte TGA header and what follows it before the pixel data.
 
-#ifndef TGALOAD_SRC_DECODE_HEADER_FIELDS_H
-#define TGALOAD_SRC_DECODE_HEADER_FIELDS_H
+#ifndef TGALOAD_SRC_BASE_HEADER_FIELDS_H
+#define TGALOAD_SRC_BASE_HEADER_FIELDS_H
 
 #include <cstdint>
 
-#include "byte_source.h"
+#include "base/byte_source.h"
 #include "tgaload/decode.h"
 
 namespace tgaload_detail {

@@ -2,29 +2,17 @@
 // packet loop: which ones the processor has, and the exchange of 3-byte
 // pixels in 96-byte blocks (for processors with AVX2).
 
-#ifndef TGALOAD_SRC_DECODE_PIXEL_SHUFFLES_H
-#define TGALOAD_SRC_DECODE_PIXEL_SHUFFLES_H
+#ifndef TGALOAD_SRC_PIXELS_PIXEL_SHUFFLES_H
+#define TGALOAD_SRC_PIXELS_PIXEL_SHUFFLES_H
 
-#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#if defined(TGALOAD_VECTOR_KERNELS)
 #include <immintrin.h>
 
 #include <cstdint>
 
+#include "pixels/simd_level.h"
+
 namespace tgaload_detail {
-
-// The widest byte shuffle this processor runs, found on first use:
-// SSSE3's in 16 bytes, AVX2's in 32, AVX-512's (VBMI) across 64.
-enum class ShuffleLevel { none, ssse3, avx2, avx512vbmi };
-
-inline ShuffleLevel shuffleLevel() {
-  static const ShuffleLevel level =
-      __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("avx512bw")
-          ? ShuffleLevel::avx512vbmi
-      : __builtin_cpu_supports("avx2")  ? ShuffleLevel::avx2
-      : __builtin_cpu_supports("ssse3") ? ShuffleLevel::ssse3
-                                        : ShuffleLevel::none;
-  return level;
-}
 
 // A block of whole 3-byte pixels is cut into 16-byte lanes. Output byte j
 // of a block takes byte j + 2, j or j - 2 (a blue, green or red byte), so

@@ -1,6 +1,6 @@
 // Alpha that means opacity.
 
-#include "pixel_alpha.h"
+#include "pixels/pixel_alpha.h"
 
 namespace tgaload_detail {
 namespace {

@@ -1,7 +1,7 @@
 // The alpha channel made to mean opacity, as the file declares it.
 
-#ifndef TGALOAD_SRC_DECODE_PIXEL_ALPHA_H
-#define TGALOAD_SRC_DECODE_PIXEL_ALPHA_H
+#ifndef TGALOAD_SRC_PIXELS_PIXEL_ALPHA_H
+#define TGALOAD_SRC_PIXELS_PIXEL_ALPHA_H
 
 #include <cstddef>
 #include <cstdint>

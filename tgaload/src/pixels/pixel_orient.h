@@ -1,7 +1,7 @@
 // Rows and columns put in OpenGL's order from the file's origin.
 
-#ifndef TGALOAD_SRC_DECODE_PIXEL_ORIENT_H
-#define TGALOAD_SRC_DECODE_PIXEL_ORIENT_H
+#ifndef TGALOAD_SRC_PIXELS_PIXEL_ORIENT_H
+#define TGALOAD_SRC_PIXELS_PIXEL_ORIENT_H
 
 #include <cstddef>
 #include <cstdint>

@@ -2,8 +2,8 @@
 // limit gets its buffers here too, so that both pay the same for fresh
 // memory.
 
-#ifndef TGALOAD_SRC_DECODE_PIXEL_ALLOCATION_H
-#define TGALOAD_SRC_DECODE_PIXEL_ALLOCATION_H
+#ifndef TGALOAD_SRC_BASE_PIXEL_ALLOCATION_H
+#define TGALOAD_SRC_BASE_PIXEL_ALLOCATION_H
 
 #include <cstddef>
 #include <cstdint>

@@ -2,9 +2,9 @@
 // way, if asked): one pixel at a time, or 16 at a time by byte shuffles
 // chosen at run time.
 
-#include "pixel_widen.h"
+#include "pixels/pixel_widen.h"
 
-#include "pixel_shuffles.h"
+#include "pixels/pixel_shuffles.h"
 
 namespace tgaload_detail {
 namespace {
@@ -49,7 +49,7 @@ void widenScalar(const std::uint8_t* in, std::uint8_t* out, std::size_t from,
   }
 }
 
-#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#if defined(TGALOAD_VECTOR_KERNELS)
 // A block of 16 pixels (16 * bytes in, 64 out) widens in four 16-byte
 // vectors of 4 pixels each. Vector k's input starts at byte 4 * k * bytes
 // of the block; its 16-byte window starts there too, or, where that would
@@ -161,7 +161,7 @@ const WidenShuffles& shufflesOf(Widening widening) {
 std::size_t shuffleWiden(const std::uint8_t* in, std::uint8_t* out,
                          std::size_t count, std::size_t bytes,
                          Widening widening) {
-  if (shuffleLevel() == ShuffleLevel::none) return 0;
+  if (simdLevel() == SimdLevel::none) return 0;
   return widenSsse3(in, out, count, bytes, shufflesOf(widening));
 }
 #else

@@ -1,13 +1,13 @@
 // The TGA 2.0 footer and extension area: what a file says of itself after
 // its pixel data.
 
-#ifndef TGALOAD_SRC_DECODE_TARGA_EXTENSION_H
-#define TGALOAD_SRC_DECODE_TARGA_EXTENSION_H
+#ifndef TGALOAD_SRC_BASE_TARGA_EXTENSION_H
+#define TGALOAD_SRC_BASE_TARGA_EXTENSION_H
 
 #include <cstddef>
 #include <cstdint>
 
-#include "byte_source.h"
+#include "base/byte_source.h"
 #include "tgaload/decode.h"
 
 namespace tgaload_detail {

@@ -1,6 +1,6 @@
 // Flipping rows and mirroring columns in place.
 
-#include "pixel_orient.h"
+#include "pixels/pixel_orient.h"
 
 #include <algorithm>
 

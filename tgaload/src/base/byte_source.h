@@ -1,14 +1,14 @@
 // Where the decoder's bytes come from: a stdio stream or a block of memory,
 // behind the few operations the readers need.
 
-#ifndef TGALOAD_SRC_DECODE_BYTE_SOURCE_H
-#define TGALOAD_SRC_DECODE_BYTE_SOURCE_H
+#ifndef TGALOAD_SRC_BASE_BYTE_SOURCE_H
+#define TGALOAD_SRC_BASE_BYTE_SOURCE_H
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 
-#include "release_on_exit.h"
+#include "base/release_on_exit.h"
 
 namespace tgaload_detail {
 

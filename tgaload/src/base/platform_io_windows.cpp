@@ -11,8 +11,8 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "platform_io.h"
-#include "wide_path.h"
+#include "base/platform_io.h"
+#include "base/wide_path.h"
 
 namespace tgaload_detail {
 namespace {

@@ -1,8 +1,8 @@
 // Windows only: the library's UTF-8 names as the UTF-16 names of Windows'
 // wide API, so that a name of any letters opens.
 
-#ifndef TGALOAD_SRC_DECODE_WIDE_PATH_H
-#define TGALOAD_SRC_DECODE_WIDE_PATH_H
+#ifndef TGALOAD_SRC_BASE_WIDE_PATH_H
+#define TGALOAD_SRC_BASE_WIDE_PATH_H
 
 namespace tgaload_detail {
 

@@ -2,15 +2,15 @@
 // never outside it: a footer that points anywhere else, or at an area of
 // the wrong size, makes a file without an extension area, not an error.
 
-#include "targa_extension.h"
+#include "base/targa_extension.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
-#include "header_fields.h"
-#include "platform_io.h"
-#include "release_on_exit.h"
+#include "base/header_fields.h"
+#include "base/platform_io.h"
+#include "base/release_on_exit.h"
 
 namespace tgaload_detail {
 namespace {

@@ -3,8 +3,8 @@
 // runs destructors as it unwinds), so a cancelled read or write leaks
 // nothing.
 
-#ifndef TGALOAD_SRC_DECODE_RELEASE_ON_EXIT_H
-#define TGALOAD_SRC_DECODE_RELEASE_ON_EXIT_H
+#ifndef TGALOAD_SRC_BASE_RELEASE_ON_EXIT_H
+#define TGALOAD_SRC_BASE_RELEASE_ON_EXIT_H
 
 #include <cstdlib>
 
