@@ -1,20 +1,24 @@
 // loadTargaImage's verdicts: every refused kind of image (and a missing or
 // headerless file) with its one line on standard output and the checkerboard
 // in its place, the record's other fields kept; every accepted kind with its
-// pixel format, silently, with the bound texture left alone. Malformed files
-// have a table of their own (malformed_test.cpp).
+// pixel format, silently, with the bound texture left alone; LOAD_QUIET,
+// which silences the line of every load function and keeps the checkerboard.
+// Malformed files have a table of their own (malformed_test.cpp).
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "checkerboard_expectations.h"
 #include "fixture_files.h"
 #include "load_expectations.h"
 #include "texture_queries.h"
+#include "tgaload/opengl_c.h"
 #include "tgaload/tgaload.h"
 
 namespace {
@@ -222,6 +226,86 @@ TEST(Load, AcceptedImagesGetTheirFormatSilentlyAndLeaveTheTexture) {
     EXPECT_TRUE(holdsMarker());
     releaseTargaPixels(image);
     glDeleteTextures(1, &texture);
+  }
+}
+
+// A refusal by each load function, C interface included: the load refused
+// (a missing file) and, where there is an upload, the upload refused (an
+// image wider than the largest texture). `load` calls the function with the
+// flags given, into a bound texture, and checks the record it filled.
+struct QuietCase {
+  const char* name;
+  std::string path;
+  const char* message;
+  std::function<int(const char*, LoadFlags)> load;
+};
+
+std::vector<QuietCase> quietCases(const std::string& missing,
+                                  const std::string& wide) {
+  const auto image = [](const char* path, LoadFlags flags) {
+    TargaImage record{};
+    const int result = loadTargaImage(path, record, flags);
+    expectCheckerRecord(record);
+    return result;
+  };
+  const auto texture = [](const char* path, LoadFlags flags) {
+    TargaImage record{};
+    const int result = loadTargaTexture(path, record, flags | LOAD_FREE_PIXELS);
+    expectCheckerRecord(record);
+    return result;
+  };
+  const auto create = [](const char* path, LoadFlags flags) {
+    createTargaTexture(path, flags);
+    return 0;
+  };
+  const auto cTexture = [](const char* path, LoadFlags flags) {
+    tgaload_image record{};
+    const int result = tgaload_load_texture(path, flags, nullptr, &record);
+    EXPECT_EQ(record.pixels, nullptr);
+    EXPECT_EQ(record.width, 128);
+    return result;
+  };
+  const auto cCreate = [](const char* path, LoadFlags flags) {
+    tgaload_create_texture(path, flags, nullptr);
+    return 0;
+  };
+  const char* notFound = "File not found";
+  const char* tooLarge = "Image too large for a texture";
+  return {
+      {"loadTargaImage", missing, notFound, image},
+      {"loadTargaTexture, load", missing, notFound, texture},
+      {"loadTargaTexture, upload", wide, tooLarge, texture},
+      {"createTargaTexture, load", missing, notFound, create},
+      {"createTargaTexture, upload", wide, tooLarge, create},
+      {"tgaload_load_texture, load", missing, notFound, cTexture},
+      {"tgaload_load_texture, upload", wide, tooLarge, cTexture},
+      {"tgaload_create_texture, load", missing, notFound, cCreate},
+      {"tgaload_create_texture, upload", wide, tooLarge, cCreate},
+  };
+}
+
+TEST(Load, QuietRefusalsPrintNothingAndStillLeaveTheCheckerboard) {
+  GLint largest = 0;
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
+  ASSERT_LT(largest, 32767) << "no TGA file is wider than this context takes";
+  const int width = largest + 1;
+  const std::string wide = writeFixture(
+      "wide.tga", tgaBytes(tgaImage(2, static_cast<std::uint16_t>(width), 1, 24,
+                                    Bytes(width * 3, 0x40))));
+  const std::string missing = fixturePath("absent.tga");
+  static_assert(TGALOAD_QUIET == LOAD_QUIET);
+  for (const QuietCase& c : quietCases(missing, wide)) {
+    for (const LoadFlags quiet : {LoadFlags{0}, LOAD_QUIET}) {
+      SCOPED_TRACE(std::string(c.name) + (quiet ? ", quiet" : ", not quiet"));
+      const GLuint texture = bindMarkerTexture();
+      const CapturedLoad load = capturingStdout(
+          [&] { return c.load(c.path.c_str(), quiet | LOAD_NO_MIPMAPS); });
+      EXPECT_EQ(load.result, 0);
+      EXPECT_EQ(load.output,
+                quiet ? "" : std::string(c.message) + " - " + c.path + "\n");
+      expectCheckerTexture();
+      glDeleteTextures(1, &texture);
+    }
   }
 }
 

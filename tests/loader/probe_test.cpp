@@ -1,6 +1,7 @@
 // The compression probe and its one-way flag, through a replaced entry-point
 // lookup that offers or withholds each entry point and records the names
-// asked for; and the platform lookup on Mesa.
+// asked for; the platform lookup on Mesa; and loads with no context current,
+// which must leave the flag to the contexts that come later.
 //
 // The flag cannot be set back, so the tests that need it fresh check that
 // they start from true: ctest runs every test case in a process of its own
@@ -13,6 +14,7 @@
 #include <cstring>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "fixture_files.h"
@@ -186,6 +188,35 @@ TEST(Probe, OnceClearedTheFlagStaysClearedAndCompressionIsNotAsked) {
     EXPECT_EQ(levelParameter(0, GL_TEXTURE_INTERNAL_FORMAT), c.internalFormat);
   }
   EXPECT_FALSE(compressionSupported);
+}
+
+TEST(Probe, ALoadWithNoContextCurrentLeavesCompressionToTheNextContext) {
+  ASSERT_TRUE(compressionSupported) << needsFreshFlag;
+  const std::string path = rgbFixture();
+  const std::string missing = fixturePath("absent.tga");
+  // A thread of its own starts with no context current: it loads there,
+  // a success and a refusal, then makes a context current and loads again.
+  std::thread([&] {
+    TargaImage image{};
+    EXPECT_EQ(loadTargaImage(path.c_str(), image, 0), 1);
+    releaseTargaPixels(image);
+    beginStdoutCapture();
+    EXPECT_EQ(loadTargaImage(missing.c_str(), image, 0), 0);
+    EXPECT_EQ(endStdoutCapture(), "File not found - " + missing + "\n");
+    EXPECT_TRUE(compressionSupported);
+
+    ASSERT_TRUE(makeThreadGlContextCurrent());
+    EXPECT_EQ(loadIntoNewTexture(path, LOAD_COMPRESSED_FORMATS), 1);
+    EXPECT_TRUE(levelParameter(0, GL_TEXTURE_COMPRESSED));
+    const GLint internalFormat = levelParameter(0, GL_TEXTURE_INTERNAL_FORMAT);
+    EXPECT_NE(internalFormat, GL_RGB);
+    EXPECT_NE(internalFormat, GL_RGB8);
+    releaseThreadGlContext();
+  }).join();
+  EXPECT_TRUE(compressionSupported);
+  // The process's own context compresses too.
+  EXPECT_EQ(loadIntoNewTexture(path, LOAD_COMPRESSED_FORMATS), 1);
+  EXPECT_TRUE(levelParameter(0, GL_TEXTURE_COMPRESSED));
 }
 
 }  // namespace

@@ -39,9 +39,8 @@
 // Greyscale of 2 bytes a pixel (types 3 and 11 at 16 bits, what image
 // editors write for grey with alpha) is grey then alpha: its format is
 // GL_LUMINANCE_ALPHA, whichever grey flag is given (one is still required),
-// in loadTargaImage as in the decode functions. Earlier versions handed it
-// out as GL_LUMINANCE, so an upload read the first half of the buffer as
-// grey values: a wrong picture.
+// in loadTargaImage as in the decode functions, so that an upload reads
+// each pixel's two bytes as grey and alpha.
 //
 // READING
 //
@@ -145,13 +144,19 @@ constexpr std::uint32_t TARGA_FORMAT_BGR = 0x80E0;   // GL_BGR
 constexpr std::uint32_t TARGA_FORMAT_BGRA = 0x80E1;  // GL_BGRA
 
 // ---------------------------------------------------------------------------
-// Load flags: one hexadecimal digit each, combined with bitwise or. Other
-// bits are ignored.
+// Load flags: one bit each, combined with bitwise or. The first eight sit
+// at the low bit of a hexadecimal digit each (0x00000001, 0x00000010, ...
+// 0x10000000); later ones take bits left free between and above them.
+// Other bits are ignored.
 
 using LoadFlags = std::uint32_t;
 
 // Release the pixel buffer once loadTargaTexture has loaded (and uploaded).
 constexpr LoadFlags LOAD_FREE_PIXELS = 0x00000001;
+// A refused load (loadTargaImage, loadTargaTexture, createTargaTexture)
+// prints no line; everything else, the checkerboard included, is as
+// without it. For programs that report failures their own way.
+constexpr LoadFlags LOAD_QUIET = 0x00000002;
 // loadTargaTexture loads without uploading.
 constexpr LoadFlags LOAD_NO_UPLOAD = 0x00000010;
 // A greyscale image gets the format GL_ALPHA (2-byte greyscale: see

@@ -1,13 +1,17 @@
 // tgaload - a small TGA image loader for OpenGL
 //
-// Reads true-colour TGA files (24 and 32 bits per pixel, raw or run-length
-// encoded) and greyscale TGA files (raw or run-length encoded, loaded as
-// luminance or alpha), turns their blue-green-red pixels into red-green-blue,
-// and uploads them into OpenGL textures, as one level or as a full mipmap
-// chain built by GLU.
+// Loads TGA files into OpenGL textures: every kind the decoder reads
+// (decode.h: true colour, greyscale, colour-mapped, 15 to 32 bits, raw or
+// run-length, either origin), as one level or as a full mipmap chain (built
+// by GLU, or by glGenerateMipmap), in compatibility and core-like contexts.
+// By default a load takes 24- and 32-bit true colour and 8- and 16-bit
+// greyscale (with a grey flag), blue-green-red turned into red-green-blue;
+// colour maps and 15- and 16-bit pixels take the options expandColourMaps
+// and expandSixteenBit (TargaDecodeOptions).
 //
 // USAGE
 //
+//     #include <GL/gl.h>
 //     #include <tgaload/tgaload.h>
 //
 //     glBindTexture(GL_TEXTURE_2D, name);
@@ -15,7 +19,8 @@
 //     if (!loadTargaTexture("wall.tga", image,
 //                           LOAD_FREE_PIXELS | LOAD_GREY_AS_LUMINANCE)) {
 //       // A line "<message> - wall.tga" is on standard output, and the
-//       // bound texture holds a 128 x 128 black-and-white checkerboard.
+//       // bound texture holds a 128 x 128 black-and-white checkerboard
+//       // (one level: it shows under a filter without mipmaps).
 //     }
 //
 // Or, to get a fresh texture object in one call:
@@ -51,10 +56,10 @@
 // FAILURES
 //
 // A file that cannot be loaded prints one line on standard output,
-// "<message> - <path>", flushed at once, and the bound texture receives a
-// 128 x 128 checkerboard at level 0 only (GL_LUMINANCE4; GL_R8 read as
-// luminance in a core-like context; with the default
-// mipmapping minifying filter such a texture is incomplete and draws
+// "<message> - <path>", flushed at once (nothing with LOAD_QUIET), and the
+// bound texture receives a 128 x 128 checkerboard at level 0 only
+// (GL_LUMINANCE4; GL_R8 read as luminance in a core-like context; with the
+// default mipmapping minifying filter such a texture is incomplete and draws
 // untextured). The decode functions return the same refusal as a
 // TargaStatus instead, and print nothing. The messages:
 //
@@ -112,9 +117,11 @@
 //            names resolve against the working directory)
 //   image    the caller's record, filled in place
 //   flags    LOAD_GREY_AS_LUMINANCE / LOAD_GREY_AS_ALPHA choose the format of
-//            greyscale images; the other flags are for the upload
-//   options  the decode options (decodeTargaFile); the default decodes as
-//            loads always have (colour maps refused, rows in file order)
+//            greyscale images, LOAD_QUIET keeps a refusal from printing its
+//            line; the other flags are for the upload
+//   options  the decode options (decodeTargaFile); the default refuses
+//            colour maps and 15- and 16-bit pixels and keeps rows in file
+//            order
 //
 // Needs a current context (the compression probe runs first, on every call)
 // and, for the fallback, the receiving texture bound to GL_TEXTURE_2D. Sets
@@ -123,11 +130,12 @@
 //
 // Returns 1 on success: nothing printed, no texture touched, and `format`,
 // `width`, `height` and `pixels` describe the whole image; the caller owns
-// `pixels` until releaseTargaPixels. Returns 0 on failure, after
-// reportLoadFailure: one line "<message> - <path>" on standard output,
-// `pixels` null, the record describing the checkerboard (imageType 3,
-// 128 x 128, pixelDepth 8, bytesPerPixel 1, imageSize 16384), `format` as it
-// was before the call, and the checkerboard at level 0 of the bound texture.
+// `pixels` until releaseTargaPixels. Returns 0 on failure, after what
+// reportLoadFailure does: one line "<message> - <path>" on standard output
+// (none with LOAD_QUIET), `pixels` null, the record describing the
+// checkerboard (imageType 3, 128 x 128, pixelDepth 8, bytesPerPixel 1,
+// imageSize 16384), `format` as it was before the call, and the
+// checkerboard at level 0 of the bound texture.
 TGALOAD_API int loadTargaImage(const char* path, TargaImage& image,
                                LoadFlags flags,
                                const TargaDecodeOptions& options = {});
@@ -234,7 +242,8 @@ TGALOAD_API TargaStatus uploadTargaImage(const TargaImage& image,
 // refused the image, which is reported the same way: the line "Image too
 // large for a texture - <path>" for one wider or taller than
 // GL_MAX_TEXTURE_SIZE, `pixels` released, the record describing the
-// checkerboard and the checkerboard in the bound texture.
+// checkerboard and the checkerboard in the bound texture. With LOAD_QUIET
+// neither prints its line.
 TGALOAD_API int loadTargaTexture(const char* path, TargaImage& image,
                                  LoadFlags flags,
                                  const TargaDecodeOptions& options = {});
@@ -245,8 +254,8 @@ TGALOAD_API int loadTargaTexture(const char* path, TargaImage& image,
 // the other flags act as usual. Needs a current context. Returns the name
 // after a success and after a failure alike; after a failed load or a
 // refused upload (reported on standard output as loadTargaTexture reports
-// them) the texture holds the checkerboard. Nothing in the loader deletes
-// it.
+// them, and not with LOAD_QUIET) the texture holds the checkerboard.
+// Nothing in the loader deletes it.
 TGALOAD_API std::uint32_t createTargaTexture(
     const char* path, LoadFlags flags, const TargaDecodeOptions& options = {});
 
@@ -263,17 +272,19 @@ TGALOAD_API void setTextureParameters(std::int32_t minFilter,
 // ---------------------------------------------------------------------------
 // Texture compression probe
 
-// True until a probe finds the context without a texture compression entry
-// point; once false it stays false for the rest of the process. Read it; the
-// probe is what changes it. Atomic, so loads on several threads (each with
-// a context of its own) may probe at once.
+// True until a probe finds a context without a texture compression entry
+// point; once false it stays false for the rest of the process. A probe
+// with no context current leaves it as it is. Read it; the probe is what
+// changes it. Atomic, so loads on several threads (each with a context of
+// their own) may probe at once.
 TGALOAD_API extern std::atomic<bool> compressionSupported;
 
 // Looks up "glCompressedTexImage2DARB" and "glGetCompressedTexImageARB" for
 // the current context (both lookups always run) and clears
 // compressionSupported when either is missing. loadTargaImage calls it first
 // on every load. In a core-like context texture compression is part of
-// OpenGL itself: the probe looks nothing up and leaves the flag as it is.
+// OpenGL itself, and with no context current there is nothing to ask: in
+// both the probe looks nothing up and leaves the flag as it is.
 TGALOAD_API void probeCompressionSupport();
 
 // The entry-point lookup the probe and the uploads use. It must return null

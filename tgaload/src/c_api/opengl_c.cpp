@@ -10,6 +10,8 @@ using tgaload_detail::decodeOptionsOf;
 using tgaload_detail::onTargaImage;
 using tgaload_detail::targaImageOf;
 
+static_assert(TGALOAD_QUIET == LOAD_QUIET);
+
 int tgaload_upload_image(const tgaload_image* image, uint32_t flags) {
   TargaImage record{};
   if (!targaImageOf(*image, record))

@@ -1,9 +1,7 @@
-// Texture compression probe, the platform's entry-point lookup behind it, and
-// what the layer reads of the current context: version, profile and
-// extensions.
+// Texture compression probe and the entry-point lookup behind it: the
+// platform's, answering by what the current context offers, or a caller's.
 
-#include <GL/gl.h>
-#include <GL/glext.h>
+#include "opengl/compression_probe.h"
 
 #include <cstring>
 
@@ -11,39 +9,14 @@
 #include "opengl/window_system_lookup.h"
 #include "tgaload/tgaload.h"
 
-// Shared by every thread that loads: atomics, so concurrent probes (each
-// with its own context) do not race. The flag only ever goes from true to
-// false, so the order of concurrent probes does not matter.
+// Shared by every thread that loads: atomic, so concurrent probes (each with
+// its own context) do not race. It only ever goes from true to false, so
+// the order of concurrent probes does not matter.
 std::atomic<bool> compressionSupported{true};
 
 namespace {
 
 std::atomic<GlProcLookup> activeLookup{lookupGlProc};
-std::atomic<GlProc> compressedTexImage2D{nullptr};
-std::atomic<GlProc> getCompressedTexImage{nullptr};
-
-// True when the extension string lists `name` as a whole word.
-bool advertises(const char* extensions, const char* name) {
-  const std::size_t length = std::strlen(name);
-  for (const char* at = extensions; (at = std::strstr(at, name));
-       at += length) {
-    const bool starts = at == extensions || at[-1] == ' ';
-    const bool ends = at[length] == ' ' || at[length] == '\0';
-    if (starts && ends) return true;
-  }
-  return false;
-}
-
-// "4.5 (Core Profile) Mesa ..." gives 45; a string that does not start with
-// digits, a dot and a digit gives 0.
-int parseVersion(const char* version) {
-  if (!version) return 0;
-  int major = 0;
-  while (*version >= '0' && *version <= '9')
-    major = major * 10 + (*version++ - '0');
-  if (*version++ != '.' || *version < '0' || *version > '9') return 0;
-  return major * 10 + (*version - '0');
-}
 
 using tgaload_detail::askWindowSystem;
 
@@ -100,37 +73,6 @@ constexpr const char* compressionExtension = "GL_ARB_texture_compression";
 
 namespace tgaload_detail {
 
-ContextKind currentContextKind() {
-  const int version =
-      parseVersion(reinterpret_cast<const char*>(glGetString(GL_VERSION)));
-  GLint flags = 0;
-  GLint profile = 0;
-  if (version >= 30) glGetIntegerv(GL_CONTEXT_FLAGS, &flags);
-  if (version >= 32) glGetIntegerv(GL_CONTEXT_PROFILE_MASK, &profile);
-  return {version, (profile & GL_CONTEXT_CORE_PROFILE_BIT) != 0 ||
-                       (flags & GL_CONTEXT_FLAG_FORWARD_COMPATIBLE_BIT) != 0};
-}
-
-bool advertisesExtension(const ContextKind& context, const char* name,
-                         GlProcLookup lookup) {
-  if (!context.coreLike) {
-    const auto* extensions =
-        reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
-    return extensions && advertises(extensions, name);
-  }
-  const auto getStringi =
-      reinterpret_cast<PFNGLGETSTRINGIPROC>(lookup("glGetStringi"));
-  if (!getStringi) return false;
-  GLint count = 0;
-  glGetIntegerv(GL_NUM_EXTENSIONS, &count);
-  for (GLint index = 0; index < count; ++index) {
-    const auto* extension = reinterpret_cast<const char*>(
-        getStringi(GL_EXTENSIONS, static_cast<GLuint>(index)));
-    if (extension && std::strcmp(extension, name) == 0) return true;
-  }
-  return false;
-}
-
 GlProcLookup activeGlProcLookup() { return activeLookup.load(); }
 
 }  // namespace tgaload_detail
@@ -158,13 +100,15 @@ void setGlProcLookup(GlProcLookup lookup) {
 }
 
 void probeCompressionSupport() {
-  // Texture compression is part of OpenGL itself in every core-like context
-  // (core since 1.3): nothing to look up, and the flag stays as it is.
-  if (tgaload_detail::currentContextKind().coreLike) return;
+  const tgaload_detail::ContextKind context =
+      tgaload_detail::currentContextKind();
+  // With no context current nothing is offered, which says nothing of the
+  // contexts to come: the flag stays as it is. Texture compression is part
+  // of OpenGL itself in every core-like context (core since 1.3): nothing
+  // to look up there either.
+  if (context.version == 0 || context.coreLike) return;
   const GlProcLookup lookup = activeLookup.load();
-  const GlProc upload = lookup("glCompressedTexImage2DARB");
-  const GlProc readBack = lookup("glGetCompressedTexImageARB");
-  compressedTexImage2D.store(upload);
-  getCompressedTexImage.store(readBack);
+  const bool upload = lookup("glCompressedTexImage2DARB") != nullptr;
+  const bool readBack = lookup("glGetCompressedTexImageARB") != nullptr;
   if (!upload || !readBack) compressionSupported.store(false);
 }

@@ -1,5 +1,5 @@
-// What the OpenGL layer asks of the current context before it uploads: its
-// version and profile, its extensions, and the entry-point lookup in force.
+// What the OpenGL layer asks of the current context before it uploads (its
+// version and profile, its extensions) and the swizzle it sets there.
 // Everything is read afresh on each call, so contexts on several threads
 // never share an answer.
 
@@ -17,9 +17,9 @@ struct ContextKind {
                   // core profile, or forward-compatible from OpenGL 3.0 on
 };
 
-// The current context's kind. The context flags are asked only from OpenGL
-// 3.0 on and the profile mask from 3.2 on, where the queries exist, so no
-// context sees an error.
+// The current context's kind; version 0 with no context current. The
+// context flags are asked only from OpenGL 3.0 on and the profile mask from
+// 3.2 on, where the queries exist, so no context sees an error.
 ContextKind currentContextKind();
 
 // True when the current context lists the extension `name`: from
@@ -27,10 +27,6 @@ ContextKind currentContextKind();
 // from glGetStringi (found through `lookup`) in a core-like one.
 bool advertisesExtension(const ContextKind& context, const char* name,
                          GlProcLookup lookup);
-
-// The lookup the probe and the uploads use: lookupGlProc unless replaced
-// with setGlProcLookup.
-GlProcLookup activeGlProcLookup();
 
 // What the texels of a core-like context's texture stand for, told to
 // OpenGL through its swizzle.
@@ -43,8 +39,10 @@ enum class Swizzle {
 
 // Sets GL_TEXTURE_SWIZZLE_RGBA of the texture bound to GL_TEXTURE_2D in a
 // core-like context that has swizzles (OpenGL 3.3, GL_ARB_texture_swizzle
-// or GL_EXT_texture_swizzle); in one that has none, does nothing.
-void applyCoreSwizzle(const ContextKind& context, Swizzle swizzle);
+// or GL_EXT_texture_swizzle, asked through `lookup`); in one that has none,
+// and in a compatibility context, does nothing.
+void applyCoreSwizzle(const ContextKind& context, Swizzle swizzle,
+                      GlProcLookup lookup);
 
 }  // namespace tgaload_detail
 

@@ -1,11 +1,14 @@
-// Loading one file in a context: the decoder, then for a refusal the
-// one-line report and the checkerboard that stands in for the image.
+// Loading one file in a context: the probe, the decoder and the upload, and
+// for a refusal the one-line report and the checkerboard that stands in for
+// the image.
 
 #include <GL/gl.h>
 #include <GL/glext.h>
 
 #include <cstdint>
 
+#include "base/release_on_exit.h"
+#include "opengl/compression_probe.h"
 #include "opengl/gl_context_kind.h"
 #include "opengl/unpack_state.h"
 #include "tgaload/tgaload.h"
@@ -13,6 +16,39 @@
 namespace {
 
 constexpr int checkerSide = 128;
+
+// What every refused load leaves: the buffer released, the line printed
+// (unless `quiet`), `file` closed, and the checkerboard in the image's place.
+void standInForImage(const char* message, const char* path, std::FILE* file,
+                     TargaImage& image, bool quiet) {
+  // Released first: the line may wait for a full pipe, and a thread
+  // cancelled there then holds no buffer.
+  releaseTargaPixels(image);
+  if (!quiet) {
+    std::printf("%s - %s\n", message, path);
+    std::fflush(stdout);  // a log watching the program sees the line at once
+  }
+  if (file) std::fclose(file);
+  makeCheckerTexture(image);
+}
+
+// Pixels that are uploaded and released unseen keep the file's B,G,R(,A):
+// the upload takes them as they are, and the decoder skips the exchange.
+TargaDecodeOptions inFileOrder(TargaDecodeOptions options) {
+  options.fileChannelOrder = true;
+  return options;
+}
+
+// Uploads a loaded record; after a refused upload, stands the checkerboard
+// in as for a refused load (with its line, unless LOAD_QUIET) and returns
+// false.
+bool uploadOrStandIn(const char* path, TargaImage& image, LoadFlags flags) {
+  const TargaStatus status = uploadTargaImage(image, flags);
+  if (status == TargaStatus::ok) return true;
+  standInForImage(targaStatusMessage(status), path, nullptr, image,
+                  flags & LOAD_QUIET);
+  return false;
+}
 
 }  // namespace
 
@@ -23,19 +59,45 @@ int loadTargaImage(const char* path, TargaImage& image, LoadFlags flags,
   // it as the caller had it.
   const TargaStatus status = decodeTargaFile(path, image, flags, options);
   if (status == TargaStatus::ok) return 1;
-  reportLoadFailure(targaStatusMessage(status), path, nullptr, image);
+  standInForImage(targaStatusMessage(status), path, nullptr, image,
+                  flags & LOAD_QUIET);
   return 0;
+}
+
+int loadTargaTexture(const char* path, TargaImage& image, LoadFlags flags,
+                     const TargaDecodeOptions& options) {
+  const bool unseen = (flags & LOAD_FREE_PIXELS) && !(flags & LOAD_NO_UPLOAD);
+  if (!loadTargaImage(path, image, flags,
+                      unseen ? inFileOrder(options) : options))
+    return 0;
+  if (!(flags & LOAD_NO_UPLOAD) && !uploadOrStandIn(path, image, flags))
+    return 0;
+  if (flags & LOAD_FREE_PIXELS) releaseTargaPixels(image);
+  // The record still says what the caller's options give.
+  if (unseen && !options.fileChannelOrder)
+    image.format = image.format == GL_BGR    ? GL_RGB
+                   : image.format == GL_BGRA ? GL_RGBA
+                                             : image.format;
+  return 1;
+}
+
+std::uint32_t createTargaTexture(const char* path, LoadFlags flags,
+                                 const TargaDecodeOptions& options) {
+  GLuint name = 0;
+  glGenTextures(1, &name);
+  glBindTexture(GL_TEXTURE_2D, name);
+  TargaImage image{};
+  // The record is the call's own: its buffer is freed however the call
+  // ends, a thread cancelled inside the driver's upload included.
+  const tgaload_detail::FreeOnExit<std::uint8_t> owner(image.pixels);
+  if (loadTargaImage(path, image, flags, inFileOrder(options)))
+    uploadOrStandIn(path, image, flags);
+  return name;
 }
 
 void reportLoadFailure(const char* message, const char* path, std::FILE* file,
                        TargaImage& image) {
-  // Released first: the line may wait for a full pipe, and a thread
-  // cancelled there then holds no buffer.
-  releaseTargaPixels(image);
-  std::printf("%s - %s\n", message, path);
-  std::fflush(stdout);  // a log watching the program sees the line at once
-  if (file) std::fclose(file);
-  makeCheckerTexture(image);
+  standInForImage(message, path, file, image, false);
 }
 
 void makeCheckerTexture(TargaImage& image) {
@@ -60,7 +122,8 @@ void makeCheckerTexture(TargaImage& image) {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, image.width, image.height, 0, GL_RED,
                  GL_UNSIGNED_BYTE, checker);
     tgaload_detail::applyCoreSwizzle(context,
-                                     tgaload_detail::Swizzle::luminance);
+                                     tgaload_detail::Swizzle::luminance,
+                                     tgaload_detail::activeGlProcLookup());
   } else {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_LUMINANCE4, image.width, image.height, 0,
                  GL_LUMINANCE, GL_UNSIGNED_BYTE, checker);

@@ -1,6 +1,6 @@
 // Texture upload: the record checked, internal format from the flags, one
 // level or a mipmap chain (built by GLU in a compatibility context, by
-// glGenerateMipmap in a core-like one), and the helpers around it.
+// glGenerateMipmap in a core-like one).
 
 #include <GL/gl.h>
 #include <GL/glext.h>
@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "base/release_on_exit.h"
+#include "opengl/compression_probe.h"
 #include "opengl/gl_context_kind.h"
 #include "opengl/unpack_state.h"
 #include "tgaload/tgaload.h"
@@ -136,50 +136,12 @@ void uploadLevels(const ContextKind& context, const TargaImage& image,
   if (mipmaps && (image.width < 1 || image.height < 1)) return;
   glTexImage2D(GL_TEXTURE_2D, 0, internalFormat, image.width, image.height, 0,
                row.transfer, GL_UNSIGNED_BYTE, image.pixels);
-  tgaload_detail::applyCoreSwizzle(context, row.swizzle);
+  tgaload_detail::applyCoreSwizzle(context, row.swizzle,
+                                   tgaload_detail::activeGlProcLookup());
   if (generateMipmap) generateMipmap(GL_TEXTURE_2D);
 }
 
-// Pixels that are uploaded and released unseen keep the file's B,G,R(,A):
-// the upload takes them as they are, and the decoder skips the exchange.
-TargaDecodeOptions inFileOrder(TargaDecodeOptions options) {
-  options.fileChannelOrder = true;
-  return options;
-}
-
-// Uploads a loaded record; after a refused upload, reports it as a refused
-// load is reported (the line, the checkerboard) and returns false.
-bool uploadOrReport(const char* path, TargaImage& image, LoadFlags flags) {
-  const TargaStatus status = uploadTargaImage(image, flags);
-  if (status == TargaStatus::ok) return true;
-  reportLoadFailure(targaStatusMessage(status), path, nullptr, image);
-  return false;
-}
-
 }  // namespace
-
-namespace tgaload_detail {
-
-void applyCoreSwizzle(const ContextKind& context, Swizzle swizzle) {
-  if (!context.coreLike) return;
-  if (context.version < 33 &&
-      !advertisesExtension(context, "GL_ARB_texture_swizzle",
-                           activeGlProcLookup()) &&
-      !advertisesExtension(context, "GL_EXT_texture_swizzle",
-                           activeGlProcLookup()))
-    return;
-  constexpr GLint identity[4] = {GL_RED, GL_GREEN, GL_BLUE, GL_ALPHA};
-  constexpr GLint luminance[4] = {GL_RED, GL_RED, GL_RED, GL_ONE};
-  constexpr GLint alpha[4] = {GL_ZERO, GL_ZERO, GL_ZERO, GL_RED};
-  constexpr GLint luminanceAlpha[4] = {GL_RED, GL_RED, GL_RED, GL_GREEN};
-  const GLint* rgba = swizzle == Swizzle::luminance        ? luminance
-                      : swizzle == Swizzle::alpha          ? alpha
-                      : swizzle == Swizzle::luminanceAlpha ? luminanceAlpha
-                                                           : identity;
-  glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, rgba);
-}
-
-}  // namespace tgaload_detail
 
 TargaStatus uploadTargaImage(const TargaImage& image, LoadFlags flags) {
   const ContextKind context = tgaload_detail::currentContextKind();
@@ -189,44 +151,4 @@ TargaStatus uploadTargaImage(const TargaImage& image, LoadFlags flags) {
   const tgaload_detail::UnpackStateGuard unpackState(context);
   uploadLevels(context, image, *row, flags);
   return TargaStatus::ok;
-}
-
-int loadTargaTexture(const char* path, TargaImage& image, LoadFlags flags,
-                     const TargaDecodeOptions& options) {
-  const bool unseen = (flags & LOAD_FREE_PIXELS) && !(flags & LOAD_NO_UPLOAD);
-  if (!loadTargaImage(path, image, flags,
-                      unseen ? inFileOrder(options) : options))
-    return 0;
-  if (!(flags & LOAD_NO_UPLOAD) && !uploadOrReport(path, image, flags))
-    return 0;
-  if (flags & LOAD_FREE_PIXELS) releaseTargaPixels(image);
-  // The record still says what the caller's options give.
-  if (unseen && !options.fileChannelOrder)
-    image.format = image.format == GL_BGR    ? GL_RGB
-                   : image.format == GL_BGRA ? GL_RGBA
-                                             : image.format;
-  return 1;
-}
-
-std::uint32_t createTargaTexture(const char* path, LoadFlags flags,
-                                 const TargaDecodeOptions& options) {
-  GLuint name = 0;
-  glGenTextures(1, &name);
-  glBindTexture(GL_TEXTURE_2D, name);
-  TargaImage image{};
-  // The record is the call's own: its buffer is freed however the call
-  // ends, a thread cancelled inside the driver's upload included.
-  const tgaload_detail::FreeOnExit<std::uint8_t> owner(image.pixels);
-  if (loadTargaImage(path, image, flags, inFileOrder(options)))
-    uploadOrReport(path, image, flags);
-  return name;
-}
-
-void setTextureParameters(std::int32_t minFilter, std::int32_t magFilter,
-                          std::uint32_t envMode) {
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, magFilter);
-  // A core-like context has no texture environment.
-  if (tgaload_detail::currentContextKind().coreLike) return;
-  glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, static_cast<GLfloat>(envMode));
 }

@@ -1,5 +1,7 @@
 #include "opengl/unpack_state.h"
 
+#include "opengl/compression_probe.h"
+
 namespace tgaload_detail {
 
 namespace {
