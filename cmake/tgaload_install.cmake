@@ -66,19 +66,20 @@ foreach(dir LIBDIR INCLUDEDIR)
   endif()
 endforeach()
 # A shared library brings GLU along itself; a static one needs it at link.
-# Without the OpenGL layer there is nothing to require.
-if(NOT TGALOAD_OPENGL)
-  set(TGALOAD_PC_REQUIRES "")
-  set(TGALOAD_PC_REQUIRES_PRIVATE "")
-elseif(BUILD_SHARED_LIBS)
+# Without the OpenGL layer there is nothing to require. Windows has no
+# pkg-config modules for OpenGL: its import libraries are named instead.
+set(TGALOAD_PC_REQUIRES "")
+set(TGALOAD_PC_REQUIRES_PRIVATE "")
+set(TGALOAD_PC_LIBS "")
+if(TGALOAD_OPENGL AND WIN32)
+  set(TGALOAD_PC_LIBS " -lopengl32 -lglu32")
+elseif(TGALOAD_OPENGL AND BUILD_SHARED_LIBS)
   set(TGALOAD_PC_REQUIRES "gl")
   set(TGALOAD_PC_REQUIRES_PRIVATE "glu")
-else()
+elseif(TGALOAD_OPENGL)
   set(TGALOAD_PC_REQUIRES "gl glu")
-  set(TGALOAD_PC_REQUIRES_PRIVATE "")
 endif()
 # A static library names the C++ runtime too, for C programs.
-set(TGALOAD_PC_LIBS "")
 foreach(library IN LISTS TGALOAD_CXX_RUNTIME)
   string(APPEND TGALOAD_PC_LIBS " -l${library}")
 endforeach()

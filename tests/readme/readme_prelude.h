@@ -1,12 +1,13 @@
-// What the README's examples take for granted: OpenGL with its newer entry
-// points declared, the standard headers they use, and tgaload's headers.
+// What the README's examples take for granted: the standard headers they
+// use and tgaload's headers, and the newer OpenGL entry points declared
+// where an example includes GL/glext.h (as a program on Linux may ask for
+// them). OpenGL's headers themselves are not here: an example that uses
+// OpenGL includes them, as a program must, since tgaload's headers do not.
 
 #ifndef TGALOAD_TESTS_README_PRELUDE_H
 #define TGALOAD_TESTS_README_PRELUDE_H
 
 #define GL_GLEXT_PROTOTYPES 1
-#include <GL/gl.h>
-#include <GL/glext.h>
 
 #ifdef __cplusplus
 #include <cstdint>

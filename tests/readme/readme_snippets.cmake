@@ -5,9 +5,10 @@
 # A block is the body of a function: its statements, with its #include
 # lines moved to the top of the file. The names the README's examples use
 # without declaring them are the function's parameters: `name` (a texture
-# name), `program` and `quad` (a shader program and a vertex array) and, in
-# C++, `bytes` (a file held in memory). readme_prelude.h includes what the
-# examples take for granted (OpenGL, the standard headers, tgaload's). A
+# name), `program` and `quad` (a shader program and a vertex array), all
+# three unsigned as GLuint is, and, in C++, `bytes` (a file held in memory).
+# readme_prelude.h includes what the examples take for granted (the standard
+# headers, tgaload's), but no OpenGL header: an example includes those. A
 # #line directive makes the compiler's messages name the file's lines.
 
 function(readme_snippets markdown directory sources_variable)
@@ -53,12 +54,12 @@ function(readme_snippets markdown directory sources_variable)
     set(function ${stem}_line_${line})
     if(language STREQUAL "cpp")
       set(extension cpp)
-      string(CONCAT parameters "GLuint name, GLuint program, GLuint quad, "
-             "const std::vector<std::uint8_t>& bytes")
+      string(CONCAT parameters "unsigned name, unsigned program, "
+             "unsigned quad, const std::vector<std::uint8_t>& bytes")
       set(uses "(void)name, (void)program, (void)quad, (void)bytes;")
     else()
       set(extension c)
-      set(parameters "GLuint name, GLuint program, GLuint quad")
+      set(parameters "unsigned name, unsigned program, unsigned quad")
       set(uses "(void)name, (void)program, (void)quad;")
     endif()
     string(CONCAT source

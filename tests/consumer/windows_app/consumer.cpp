@@ -1,14 +1,19 @@
 // A user of the installed loader on Windows: decodes a 2 x 1 TGA file from
 // memory and writes it to a file under a name of non-ASCII letters, reads
 // that back and prints both pixels. No OpenGL context: the decoder needs
-// none.
+// none. It calls OpenGL too, as a program that uploads does, so that its
+// link shows the package brings Windows' OpenGL library along.
 
+#include <windows.h>
+// After windows.h, which GL/gl.h needs.
+#include <GL/gl.h>
 #include <tgaload/tgaload.h>
 
 #include <cstdint>
 #include <cstdio>
 
 int main() {
+  glBindTexture(GL_TEXTURE_2D, 0);  // with no context current, nothing
   // Type 2, 24 bits, 2 x 1; pixels in the file's blue-green-red order.
   constexpr std::uint8_t bytes[] = {0, 0, 2,   0,   0, 0, 0, 0,  0,
                                     0, 0, 0,   2,   0, 1, 0, 24, 0,  // header
