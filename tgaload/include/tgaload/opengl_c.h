@@ -35,14 +35,15 @@ TGALOAD_API int tgaload_upload_image(const tgaload_image* image,
    `options` (null: all false), and, unless TGALOAD_NO_UPLOAD, uploads it
    into the bound texture; with TGALOAD_FREE_PIXELS releases the pixels
    afterwards. Returns 1 after a successful load, 0 after a failed one (a
-   line on standard output and the checkerboard in the bound texture). */
+   line on standard output, none with TGALOAD_QUIET, and the checkerboard
+   in the bound texture). */
 TGALOAD_API int tgaload_load_texture(const char* path, uint32_t flags,
                                      const tgaload_options* options,
                                      tgaload_image* image);
 
 /* createTargaTexture: a new texture name, bound, holding the image decoded
    with `options` (null: all false), or the checkerboard after a failure,
-   reported on standard output. */
+   reported on standard output (not with TGALOAD_QUIET). */
 TGALOAD_API uint32_t tgaload_create_texture(const char* path, uint32_t flags,
                                             const tgaload_options* options);
 
