@@ -1,11 +1,13 @@
 // writeTargaFile against the real file system: what it writes is what
-// encodeTargaMemory gives; permission bits of new and replaced files; and
-// every failure (a missing folder, a folder or a FIFO at the path, a
-// read-only folder, the file-size limit, a full disk) returns writeFailed
-// with the destination as it was and no temporary file left. A process
-// killed at random moments mid-write leaves the old file or the new one,
-// whole. Each case that changes process state (limits, signals, user, mount
-// namespace) runs in a child process of its own.
+// encodeTargaMemory gives; permission bits, owner and group of new and
+// replaced files; a temporary file no one the old file shut out can open;
+// a path one byte short of PATH_MAX; and every failure (a missing folder, a
+// folder or a FIFO at the path, a read-only folder, the file-size limit, a
+// full disk) returns writeFailed with the destination as it was and no
+// temporary file left. A process killed at random moments mid-write leaves
+// the old file or the new one, whole. Each case that changes process state
+// (limits, signals, user, scheduling, mount namespace) runs in a child
+// process of its own.
 
 #include <fcntl.h>
 #include <grp.h>
