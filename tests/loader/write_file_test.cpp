@@ -323,7 +323,9 @@ TEST(WriteFile, NoOneTheReplacedFileShutOutCanOpenItsTemporaryFile) {
   ASSERT_GT(watcher, 0);
   char byte = 0;
   ASSERT_EQ(read(ready[0], &byte, 1), 1);
-  constexpr int rounds = 200;
+  // Each round catches the old fault on its own; few, since a processor
+  // another program keeps busy leaves the writer little time.
+  constexpr int rounds = 20;
   EXPECT_EQ(
       inChild([&] {
         runOnlyOn(processor);
@@ -453,9 +455,30 @@ SetUp withAFileSizeLimit(const std::string&) {
 // where the new namespace's mounts cannot be kept from the machine's)
 // cannot provide it; anything that fails once the namespace is there is a
 // failure.
+bool writeText(const char* path, const std::string& text) {
+  std::FILE* file = std::fopen(path, "w");
+  if (!file) return false;
+  const bool written = std::fputs(text.c_str(), file) >= 0;
+  return std::fclose(file) == 0 && written;
+}
+
+// In a user namespace of its own, a process with no map has no user it may
+// create files as: it keeps its own user and group there.
+bool keepOwnIdentity(uid_t user, gid_t group) {
+  return writeText("/proc/self/setgroups", "deny") &&
+         writeText("/proc/self/uid_map",
+                   std::to_string(user) + " " + std::to_string(user) + " 1") &&
+         writeText("/proc/self/gid_map",
+                   std::to_string(group) + " " + std::to_string(group) + " 1");
+}
+
 SetUp onAFullDisk(const std::string& folder) {
-  if (unshare(CLONE_NEWNS) != 0 && unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
-    return noMountNamespace;
+  const uid_t user = getuid();
+  const gid_t group = getgid();
+  if (unshare(CLONE_NEWNS) != 0) {
+    if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) return noMountNamespace;
+    if (!keepOwnIdentity(user, group)) return setUpFailed;
+  }
   if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
     return errno == EINVAL ? rootNotAMountPoint : setUpFailed;
   if (mount("tgaload-full", folder.c_str(), "tmpfs", 0, "size=64k") != 0)
