@@ -405,6 +405,18 @@ TEST(WriteFile, ASymbolicLinkAtThePathIsReplacedAndItsTargetLeftAlone) {
   EXPECT_EQ(readFile(target), (Bytes{1, 2, 3}));
 }
 
+TEST(WriteFile, AReplacedFilesOtherHardLinksKeepTheOldData) {
+  const std::string folder = freshFolder("hard_link");
+  const std::string path = folder + "/image.tga";
+  const std::string other = folder + "/other.tga";
+  ASSERT_FALSE(writeFixture("hard_link/image.tga", Bytes{1, 2, 3}).empty());
+  ASSERT_EQ(link(path.c_str(), other.c_str()), 0);
+  const OwnedImage owned = ownedImage(5, 3, 17);
+  ASSERT_EQ(writeTargaFile(path.c_str(), owned.image), TargaStatus::ok);
+  EXPECT_EQ(readFile(path), encodeToBytes(owned.image, {}));
+  EXPECT_EQ(readFile(other), (Bytes{1, 2, 3}));
+}
+
 // What a failure case's set-up in the child came to, as its exit status.
 enum SetUp : int {
   setUpDone = 0,
