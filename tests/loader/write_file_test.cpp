@@ -405,6 +405,28 @@ TEST(WriteFile, ASymbolicLinkAtThePathIsReplacedAndItsTargetLeftAlone) {
   EXPECT_EQ(readFile(target), (Bytes{1, 2, 3}));
 }
 
+TEST(WriteFile, AFolderThatMayBeWrittenButNotListedIsWrittenTo) {
+  const std::string folder = freshFolder("unlisted");
+  openToEveryone(folder);
+  const std::string path = folder + "/image.tga";
+  ASSERT_FALSE(writeFixture("unlisted/image.tga", Bytes{1, 2, 3}).empty());
+  ASSERT_EQ(chmod(path.c_str(), 0666), 0);
+  ASSERT_EQ(chmod(folder.c_str(), 0333), 0);
+  const OwnedImage owned = ownedImage(5, 3, 18);
+  EXPECT_EQ(inChild([&] {
+              // As root, permission bits do not stop a listing.
+              if (!becomeNobody()) return childFailed;
+              return writeTargaFile(path.c_str(), owned.image) ==
+                             TargaStatus::ok
+                         ? 0
+                         : childFailed;
+            }),
+            0);
+  ASSERT_EQ(chmod(folder.c_str(), 0755), 0);
+  EXPECT_EQ(readFile(path), encodeToBytes(owned.image, {}));
+  EXPECT_EQ(entriesOf(folder), std::vector<std::string>{"image.tga"});
+}
+
 TEST(WriteFile, AReplacedFilesOtherHardLinksKeepTheOldData) {
   const std::string folder = freshFolder("hard_link");
   const std::string path = folder + "/image.tga";
