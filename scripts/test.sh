@@ -10,7 +10,8 @@
 #   3. configures build/ with warnings as errors, builds and runs every test;
 #   4. Windows: cross-builds the library and its tests with MinGW-w64
 #      (build-windows/, the windows preset) and runs the tests under Wine,
-#      the OpenGL ones in a WGL context on the virtual X server.
+#      the OpenGL ones in a WGL context on the virtual X server, in the
+#      C.UTF-8 locale Wine needs for names outside ASCII.
 # Each tree is configured with TGALOAD_REQUIRE_ALL, so that a part missing
 # what it needs fails the command instead of leaving its tests out. Any
 # failure, any sanitizer finding included, ends it with a non-zero status.
@@ -67,7 +68,11 @@ cmake --build "$build"
 ctest --test-dir "$build" --output-on-failure -j "$jobs"
 
 # 4. Windows: the cross build and its tests under Wine, in a Wine prefix of
-# the tree's own (cmake/toolchains/run-under-wine.sh).
+# the tree's own (cmake/toolchains/run-under-wine.sh). Wine turns file names
+# into Unix ones through the locale's character set: under the POSIX locale
+# (no LANG, as in many containers) it maps no letter outside ASCII, and the
+# tests of UTF-8 names fail. Debian's C library has C.UTF-8 built in.
+export LANG=C.UTF-8 LC_ALL=C.UTF-8
 windows=${WINDOWS_DIR:-build-windows}
 cmake --preset windows -B "$windows" -DTGALOAD_WERROR=ON \
   -DTGALOAD_REQUIRE_ALL=ON

@@ -530,11 +530,19 @@ encodeTargaMemory(const TargaImage& image, void* buffer, std::size_t capacity,
 // (".tgaload-" and six random characters) in the destination's folder,
 // created exclusively and close-on-exec; interrupted and partial writes are
 // taken up again; it is flushed to disk (fsync), renamed over `path`, and
-// the folder is flushed. A replaced file's permission bits (rwx for user,
-// group and others) and, where allowed, its owner carry over; a new file
-// gets 0666 less the umask. A read-only file in a writable folder is
-// replaced, as rename allows. A process killed at any moment leaves `path`
-// old or new and whole (a temporary file may be left beside it).
+// the folder is flushed. On POSIX systems names are taken relative to the
+// folder, so any path the system takes (up to PATH_MAX - 1 bytes) can be
+// written; a replaced file's owner and group carry over, each where the
+// process may give it (root, or a member of the file's group keeping the
+// group), and its permission bits (rwx for user, group and others), except
+// that a group that could not be kept gets the bits of others; until those
+// are set the temporary file is its owner's alone and holds no byte, so no
+// one the old file shut out can open it. A new file gets 0666 less the
+// umask (on Windows, its folder's permissions, as a replaced one does). A
+// read-only file in a writable folder is replaced, as rename allows. A
+// replaced file's other hard links are other names of the old file: they
+// keep the old data. A process killed at any moment leaves `path` old or
+// new and whole (a temporary file may be left beside it).
 //
 // ok, invalidImageRecord, outOfMemory (for its 1 MiB write buffer), or
 // writeFailed: the folder is missing or not writable, the disk is full, the

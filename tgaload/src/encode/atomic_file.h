@@ -17,13 +17,15 @@ struct AtomicFile {
   char* temporaryPath;      // heap, or null
   int descriptor;           // the temporary file, or -1
   bool created;             // whether the temporary file is ours to remove
+  int folder;               // the destination's folder (POSIX), or -1
 };
 
 // Creates the temporary file for `destination` in its folder, exclusively
-// and close-on-exec, with the permission bits the destination has (0666
-// less the umask for a new one). False, with nothing left behind, when the
-// destination is a folder or not a regular file, or the file cannot be
-// created.
+// and close-on-exec, with the owner, group and permission bits the
+// destination has as far as the process may give them (0666 less the umask
+// for a new one), all set before any byte is written. False, with nothing
+// left behind, when the destination is a folder or not a regular file, or
+// the file cannot be created.
 bool beginAtomicFile(AtomicFile& file, const char* destination);
 
 // Writes all `count` bytes, taking interrupted and partial writes up again.
@@ -36,7 +38,7 @@ bool commitAtomicFile(AtomicFile& file);
 
 // Closes and removes the temporary file; nothing for a file that is
 // committed, discarded, or was never begun ({destination, nullptr, -1,
-// false}).
+// false, -1}).
 void discardAtomicFile(AtomicFile& file);
 
 }  // namespace tgaload_detail

@@ -1,6 +1,7 @@
-// The atomic file on POSIX systems: open(O_CREAT | O_EXCL | O_CLOEXEC),
-// write, fsync, rename, fsync of the folder. Cancellation is held off but
-// for the writes and the file's fsync.
+// The atomic file on POSIX systems: the destination's folder opened once,
+// then, relative to it, openat(O_CREAT | O_EXCL | O_CLOEXEC), fchown and
+// fchmod, write, fsync, renameat, fsync of the folder. Cancellation is held
+// off but for the writes and the file's fsync.
 
 #include <fcntl.h>
 #include <pthread.h>
@@ -23,6 +24,13 @@ constexpr char temporaryPrefix[] = ".tgaload-";
 constexpr int randomCharacters = 6;
 constexpr int creationAttempts = 100;
 constexpr mode_t permissionBits = 0777;
+constexpr mode_t groupBits = 0070;
+constexpr mode_t otherBits = 0007;
+// A replaced file's temporary file is created for its owner alone, and
+// opened up only once it has the replaced file's owner and group; a new one
+// has its final bits (0666 less the umask) from the start.
+constexpr mode_t ownerOnly = 0600;
+constexpr mode_t newFileBits = 0666;
 
 // Holds cancellation off for its scope, putting back the state it found
 // (restoring is no cancellation point, so a destructor may hold it).
@@ -75,30 +83,45 @@ std::size_t folderLength(const char* path) {
   return slash ? static_cast<std::size_t>(slash - path) + 1 : 0;
 }
 
-// The folder part of `path` and the temporary name, as a fresh string; the
-// random characters are filled in later.
-char* temporaryPathFor(const char* path) {
-  const std::size_t folder = folderLength(path);
-  const std::size_t length =
-      folder + sizeof temporaryPrefix - 1 + randomCharacters;
-  auto* temporary = static_cast<char*>(std::malloc(length + 1));
-  if (!temporary) return nullptr;
-  std::memcpy(temporary, path, folder);
-  std::memcpy(temporary + folder, temporaryPrefix, sizeof temporaryPrefix - 1);
-  std::memset(temporary + length - randomCharacters, 'X', randomCharacters);
-  temporary[length] = '\0';
-  return temporary;
+// Opens the folder part of `path` ("." for a bare name), close-on-exec. A
+// folder the process may write to but not list is opened as a path only,
+// which serves the calls relative to it but not its flush.
+int openFolder(const char* path) {
+  const std::size_t length = folderLength(path);
+  char* folder = static_cast<char*>(std::malloc(length + 2));
+  if (!folder) return -1;
+  std::memcpy(folder, path, length);
+  folder[0] = length == 0 ? '.' : folder[0];
+  folder[length == 0 ? 1 : length] = '\0';
+  int descriptor = open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (descriptor < 0 && errno == EACCES)
+    descriptor = open(folder, O_PATH | O_DIRECTORY | O_CLOEXEC);
+  std::free(folder);
+  return descriptor;
 }
 
-bool createTemporary(AtomicFile& file) {
+// The temporary file's name, relative to the folder, as a fresh string;
+// the random characters are filled in later.
+char* temporaryName() {
+  constexpr std::size_t length = sizeof temporaryPrefix - 1 + randomCharacters;
+  auto* name = static_cast<char*>(std::malloc(length + 1));
+  if (!name) return nullptr;
+  std::memcpy(name, temporaryPrefix, sizeof temporaryPrefix - 1);
+  std::memset(name + length - randomCharacters, 'X', randomCharacters);
+  name[length] = '\0';
+  return name;
+}
+
+// Creates the temporary file with `mode` (less the umask).
+bool createTemporary(AtomicFile& file, mode_t mode) {
   char* name =
       file.temporaryPath + std::strlen(file.temporaryPath) - randomCharacters;
   for (int attempt = 0; attempt < creationAttempts; ++attempt) {
     fillRandomName(name, file, attempt);
     int descriptor = -1;
     do {
-      descriptor = open(file.temporaryPath,
-                        O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+      descriptor = openat(file.folder, file.temporaryPath,
+                          O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     } while (descriptor < 0 && errno == EINTR);
     if (descriptor >= 0) {
       file.descriptor = descriptor;
@@ -110,21 +133,27 @@ bool createTemporary(AtomicFile& file) {
   return false;
 }
 
-// Flushes the folder that holds the destination, so the rename is on disk
-// too. Best effort: the destination is whole either way.
-void flushFolder(const char* path) {
-  const std::size_t length = folderLength(path);
-  char* folder = static_cast<char*>(std::malloc(length + 2));
-  if (!folder) return;
-  std::memcpy(folder, path, length);
-  folder[0] = length == 0 ? '.' : folder[0];
-  folder[length == 0 ? 1 : length] = '\0';
-  const int descriptor = open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  std::free(folder);
-  if (descriptor < 0) return;
-  while (fsync(descriptor) != 0 && errno == EINTR) {
+// Gives the empty temporary file the replaced file's owner and group, each
+// as far as the process may (a member of the file's group who is not its
+// owner keeps the group), then its permission bits. A group that could not
+// be kept is given the bits of others, not those of the group it stands
+// for. The bits come last: until then the file is its owner's alone,
+// whoever that has become, and a later fchown could clear bits.
+bool takeOwnerAndBits(int descriptor, const struct stat& replaced) {
+  constexpr auto unchangedUser = static_cast<uid_t>(-1);
+  constexpr auto unchangedGroup = static_cast<gid_t>(-1);
+  if (fchown(descriptor, replaced.st_uid, replaced.st_gid) != 0) {
+    if (fchown(descriptor, unchangedUser, replaced.st_gid) != 0) {
+    }
+    if (fchown(descriptor, replaced.st_uid, unchangedGroup) != 0) {
+    }
   }
-  close(descriptor);
+  struct stat now {};
+  if (fstat(descriptor, &now) != 0) return false;
+  mode_t bits = replaced.st_mode & permissionBits;
+  if (now.st_gid != replaced.st_gid)
+    bits = (bits & ~groupBits) | (bits & otherBits) << 3;
+  return fchmod(descriptor, bits) == 0;
 }
 
 }  // namespace
@@ -134,28 +163,25 @@ bool beginAtomicFile(AtomicFile& file, const char* destination) {
   // call has returned (glibc), losing the descriptor and the name; creating
   // a fresh name never waits on another process, so nothing is lost.
   const CancellationHeld held;
-  file = {destination, nullptr, -1, false};
+  file = {destination, nullptr, -1, false, -1};
   if (!destination || destination[0] == '\0') return false;
+  // Every name from here on is relative to the folder, so a destination of
+  // any length the system takes can be written.
+  const char* name = destination + folderLength(destination);
+  if (name[0] == '\0') return false;
+  file.folder = openFolder(destination);
   struct stat existing {};
-  const bool exists = lstat(destination, &existing) == 0;
-  if (!exists && errno != ENOENT) return false;
+  const bool exists = file.folder >= 0 && fstatat(file.folder, name, &existing,
+                                                  AT_SYMLINK_NOFOLLOW) == 0;
+  const bool missing = file.folder >= 0 && !exists && errno == ENOENT;
   const bool regular = exists && S_ISREG(existing.st_mode);
-  if (exists && !regular && !S_ISLNK(existing.st_mode)) return false;
-
-  file.temporaryPath = temporaryPathFor(destination);
-  if (!file.temporaryPath || !createTemporary(file)) {
+  file.temporaryPath = temporaryName();
+  if (!(missing || regular || (exists && S_ISLNK(existing.st_mode))) ||
+      !file.temporaryPath ||
+      !createTemporary(file, regular ? ownerOnly : newFileBits) ||
+      (regular && !takeOwnerAndBits(file.descriptor, existing))) {
     discardAtomicFile(file);
     return false;
-  }
-  if (regular) {
-    // The owner only where this process may give it (root, or its own
-    // files); the permission bits always, without set-id bits.
-    if (fchown(file.descriptor, existing.st_uid, existing.st_gid) != 0) {
-    }
-    if (fchmod(file.descriptor, existing.st_mode & permissionBits) != 0) {
-      discardAtomicFile(file);
-      return false;
-    }
   }
   return true;
 }
@@ -178,9 +204,9 @@ bool commitAtomicFile(AtomicFile& file) {
     flushed = fsync(file.descriptor);
   } while (flushed != 0 && errno == EINTR);
   // From the close on, the call runs to its end: a cancel acted on at the
-  // close could leave the descriptor open, one at the folder's open lose
-  // that descriptor, and any after the rename would end the thread with the
-  // destination replaced though the call never returned. A cancel that came
+  // close could leave the descriptor open, and any after the rename would
+  // end the thread with the destination replaced though the call never
+  // returned. A cancel that came
   // meanwhile is acted on at the caller's next cancellation point.
   const CancellationHeld held;
   // After a close that reports EINTR the descriptor is gone (Linux), and
@@ -188,14 +214,18 @@ bool commitAtomicFile(AtomicFile& file) {
   const int closed = close(file.descriptor);
   file.descriptor = -1;
   if (flushed != 0 || (closed != 0 && errno != EINTR) ||
-      std::rename(file.temporaryPath, file.destination) != 0) {
+      renameat(file.folder, file.temporaryPath, file.folder,
+               file.destination + folderLength(file.destination)) != 0) {
     discardAtomicFile(file);
     return false;
   }
   file.created = false;
-  std::free(file.temporaryPath);
-  file.temporaryPath = nullptr;
-  flushFolder(file.destination);
+  // The folder's flush puts the rename on disk too. Best effort: the
+  // destination is whole either way (and a folder opened as a path only
+  // cannot be flushed).
+  while (fsync(file.folder) != 0 && errno == EINTR) {
+  }
+  discardAtomicFile(file);
   return true;
 }
 
@@ -204,8 +234,10 @@ void discardAtomicFile(AtomicFile& file) {
   const CancellationHeld held;
   if (file.descriptor >= 0) close(file.descriptor);
   file.descriptor = -1;
-  if (file.created) unlink(file.temporaryPath);
+  if (file.created) unlinkat(file.folder, file.temporaryPath, 0);
   file.created = false;
+  if (file.folder >= 0) close(file.folder);
+  file.folder = -1;
   std::free(file.temporaryPath);
   file.temporaryPath = nullptr;
 }

@@ -96,7 +96,7 @@ bool moveOver(const wchar_t* from, const wchar_t* to) {
 }  // namespace
 
 bool beginAtomicFile(AtomicFile& file, const char* destination) {
-  file = {destination, nullptr, -1, false};
+  file = {destination, nullptr, -1, false, -1};
   if (!destination || destination[0] == '\0') return false;
   wchar_t* wide = widenPath(destination);
   if (!wide) return false;

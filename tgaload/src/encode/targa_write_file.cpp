@@ -52,7 +52,7 @@ TargaStatus writeTargaFile(const char* path, const TargaImage& image,
   if (!buffer) return TargaStatus::outOfMemory;
 
   // Discarded however the call ends, unless committed.
-  AtomicFile file{path, nullptr, -1, false};
+  AtomicFile file{path, nullptr, -1, false, -1};
   const ReleaseOnExit<AtomicFile, discardAtomicFile> ownFile(file);
   if (!beginAtomicFile(file, path)) return TargaStatus::writeFailed;
   FileSinkState state{&file, buffer};
