@@ -486,8 +486,9 @@ TGALOAD_API void storeRlePixel(TargaImage& image, const std::uint8_t* pixel,
 //
 // What they take: `format` one of TARGA_FORMAT_RGB, _RGBA, _BGR, _BGRA,
 // _LUMINANCE, _ALPHA and _LUMINANCE_ALPHA, with `bytesPerPixel` 3, 4, 3, 4,
-// 1, 1 and 2; `width` and `height` at least 1; `imageSize` their product
-// with bytesPerPixel; `pixels` not null, rows bottom first with no gaps.
+// 1, 1 and 2; `width` and `height` from 1 to 32,767 (signed 16-bit);
+// `imageSize` their product with bytesPerPixel; `pixels` not null, rows
+// bottom first with no gaps.
 // The other fields (type, depth, descriptor, colour map) are not read.
 // Anything else, or an option text too long for its field, is
 // invalidImageRecord, and nothing is written.
