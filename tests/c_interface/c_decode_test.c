@@ -348,6 +348,20 @@ static void check_release_and_null_options(void) {
   free(image.pixels);
 }
 
+/* A side above 32,767 reads as negative (signed 16-bit) and is refused
+   with the message tgaload_c.h gives: 40,000 x 2 is -25536 x 2. */
+static void check_a_side_past_16_bits(void) {
+  static const uint8_t wide[] = {0, 0, 2, 0,    0,    0, 0, 0,  0,
+                                 0, 0, 0, 0x40, 0x9C, 2, 0, 24, 0};
+  tgaload_image image = {0};
+  const int status = tgaload_decode_memory(wide, sizeof wide, 0, NULL, &image);
+  check(status == TGALOAD_INVALID_IMAGE_SIZE &&
+            strcmp(tgaload_status_message(status), "Invalid image size") == 0,
+        "40000 wide", "refused");
+  check(image.width == -25536 && image.height == 2 && image.pixels == NULL,
+        "40000 wide", "the sides as read");
+}
+
 static void check_statuses(void) {
   tgaload_image image = {0};
   int status =
@@ -378,5 +392,6 @@ int main(void) {
   decode_every_rgba_case();
   check_release_and_null_options();
   check_statuses();
+  check_a_side_past_16_bits();
   return checks_outcome("C interface");
 }
