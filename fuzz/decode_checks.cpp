@@ -201,8 +201,10 @@ bool sameOutcome(const Decode& a, const Decode& b) {
 }
 
 // Whether `honoured` is `plain` with its rows and columns reordered as the
-// origin bits say: the bottom row first and every row left to right.
-bool reorderedFrom(const TargaImage& honoured, const TargaImage& plain) {
+// origin bits say: the bottom row first (the top row under `topRowFirst`)
+// and every row left to right.
+bool reorderedFrom(const TargaImage& honoured, const TargaImage& plain,
+                   bool topRowFirst = false) {
   if (!sameDescription(honoured, plain)) return false;
   const auto width = static_cast<std::size_t>(plain.width);
   const auto height = static_cast<std::size_t>(plain.height);
@@ -210,7 +212,8 @@ bool reorderedFrom(const TargaImage& honoured, const TargaImage& plain) {
   const bool topFirst = plain.imageDescriptor & topFirstBit;
   const bool rightToLeft = plain.imageDescriptor & rightToLeftBit;
   for (std::size_t row = 0; row < height; ++row) {
-    const std::size_t fromRow = topFirst ? height - 1 - row : row;
+    const std::size_t fromRow =
+        topFirst != topRowFirst ? height - 1 - row : row;
     for (std::size_t column = 0; column < width; ++column) {
       const std::size_t fromColumn = rightToLeft ? width - 1 - column : column;
       if (std::memcmp(honoured.pixels + (row * width + column) * bytes,
@@ -394,6 +397,17 @@ void checkDecodes(const std::uint8_t* data, std::size_t size) {
       require(plain.status != TargaStatus::ok ||
                   reorderedFrom(honoured.image, plain.image),
               "honourOrigin reorders rows and columns as the origin says");
+      // topRowFirst wins over honourOrigin: on too for the half of the
+      // choices with fileChannelOrder, which has no bearing on rows.
+      TargaDecodeOptions topFirst = optionsOf(choice);
+      topFirst.topRowFirst = true;
+      topFirst.honourOrigin = (choice & fileChannelOrderBit) != 0;
+      Decode top = decode(copy.get(), size, flags, topFirst);
+      require(top.status == plain.status &&
+                  (plain.status != TargaStatus::ok ||
+                   reorderedFrom(top.image, plain.image, true)),
+              "topRowFirst reorders rows and columns, the top row first");
+      releaseTargaPixels(top.image);
     }
     if (!(choice & expandColourMapsBit) && !colourMapped)
       require(sameOutcome(plain, decodes[choice | expandColourMapsBit]),

@@ -23,8 +23,9 @@ LoadFlags greyFlagsFor(std::size_t size);
 // - a refusal leaves `pixels` null and `format` as it was, and has a
 //   message;
 // - honourOrigin changes the outcome only by reordering rows and columns as
-//   the origin bits say, and the expansions change nothing for images they
-//   do not apply to;
+//   the origin bits say, topRowFirst (32 decodes more, with honourOrigin
+//   half of them) likewise with the top row first, and the expansions
+//   change nothing for images they do not apply to;
 // - fileChannelOrder only exchanges blue and red of colour, fourChannels
 //   only widens every pixel to four bytes, and alphaAsDeclared only
 //   settles the alpha as the extension area inspect finds declares it;

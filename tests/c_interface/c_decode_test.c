@@ -1,8 +1,9 @@
 /* The C interface from a C99 program: files written here decode through
-   tgaload_decode_file and tgaload_decode_memory into the pixels, formats and
-   header fields expected, refusals come back as their status values with
-   their messages, and tgaload_release frees and nulls the buffer. Prints
-   one line per failed check and exits non-zero after any. */
+   tgaload_decode_file and tgaload_decode_memory (and their RGBA forms) into
+   the pixels, formats and header fields expected, refusals come back as
+   their status values with their messages, and tgaload_release frees and
+   nulls the buffer. Prints one line per failed check and exits non-zero
+   after any. */
 
 #include <stdio.h>
 #include <stdlib.h>
@@ -176,6 +177,86 @@ static const decode_case cases[] = {
      0},
 };
 
+/* The RGBA decodes: every kind as R, G, B, A, top row first. */
+static const uint8_t raw24_top_first[] = {0,   0, 255, 255, 255, 255, 255, 255,
+                                          255, 0, 0,   255, 0,   255, 0,   255};
+static const uint8_t rle32_rgba[] = {255, 0,   0, 255, 255, 0,   0,   255,
+                                     255, 0,   0, 255, 0,   0,   255, 128,
+                                     0,   255, 0, 64,  255, 255, 255, 0};
+static const uint8_t grey8_rgba[] = {10, 10,  10, 255, 20, 20,
+                                     20, 255, 30, 30,  30, 255};
+/* 2 x 1, 8-bit indices 1, 0 into two 24-bit entries. */
+static const uint8_t mapped8[] = {0, 1, 1, 0, 0, 2, 0, 24, 0, 0, 0, 0, 2,
+                                  0, 1, 0, 8, 0, 1, 2, 3,  4, 5, 6, 1, 0};
+static const uint8_t mapped8_rgba[] = {6, 5, 4, 255, 3, 2, 1, 255};
+/* 1 x 1, 16 bits: red at full strength. */
+static const uint8_t raw16[] = {0, 0, 2, 0, 0, 0, 0,  0, 0, 0,
+                                0, 0, 1, 0, 1, 0, 16, 0, 0, 0x7C};
+static const uint8_t raw16_rgba[] = {255, 0, 0, 255};
+
+static const decode_case rgba_cases[] = {
+    {"RGBA: raw 24-bit from the bottom",
+     raw24,
+     sizeof raw24,
+     0,
+     {0},
+     TGALOAD_OK,
+     TGALOAD_FORMAT_RGBA,
+     4,
+     raw24_top_first,
+     sizeof raw24_top_first},
+    {"RGBA: run-length 32-bit from the top",
+     rle32,
+     sizeof rle32,
+     0,
+     {0},
+     TGALOAD_OK,
+     TGALOAD_FORMAT_RGBA,
+     4,
+     rle32_rgba,
+     sizeof rle32_rgba},
+    {"RGBA: grey",
+     grey8,
+     sizeof grey8,
+     0,
+     {0},
+     TGALOAD_OK,
+     TGALOAD_FORMAT_RGBA,
+     4,
+     grey8_rgba,
+     sizeof grey8_rgba},
+    {"RGBA: colour-mapped",
+     mapped8,
+     sizeof mapped8,
+     0,
+     {0},
+     TGALOAD_OK,
+     TGALOAD_FORMAT_RGBA,
+     4,
+     mapped8_rgba,
+     sizeof mapped8_rgba},
+    {"RGBA: 16-bit",
+     raw16,
+     sizeof raw16,
+     0,
+     {0},
+     TGALOAD_OK,
+     TGALOAD_FORMAT_RGBA,
+     4,
+     raw16_rgba,
+     sizeof raw16_rgba},
+    {"RGBA: cut inside the pixels",
+     raw24,
+     sizeof raw24 - 1,
+     0,
+     {0},
+     TGALOAD_PIXEL_DATA_ENDS_EARLY,
+     0,
+     3,
+     NULL,
+     0},
+};
+
 static void check_image(const decode_case* c, const char* source, int status,
                         const tgaload_image* image) {
   char name[128];
@@ -221,6 +302,36 @@ static void decode_every_case(void) {
   remove(path);
 }
 
+static void decode_every_rgba_case(void) {
+  const char* path = "c_decode_test_rgba.tga";
+  size_t at;
+  for (at = 0; at < sizeof rgba_cases / sizeof rgba_cases[0]; ++at) {
+    const decode_case* c = &rgba_cases[at];
+    tgaload_image image = {0};
+    if (!write_bytes(path, c->file, c->file_size)) {
+      check(0, c->name, "writing the file");
+      continue;
+    }
+    check_image(c, "file", tgaload_decode_file_rgba(path, &image), &image);
+    tgaload_release(&image);
+    check_image(c, "memory",
+                tgaload_decode_memory_rgba(c->file, c->file_size, &image),
+                &image);
+    tgaload_release(&image);
+  }
+  remove(path);
+  /* The classic decode keeps its refusals. */
+  {
+    tgaload_image image = {0};
+    check(tgaload_decode_memory(mapped8, sizeof mapped8, 0, NULL, &image) ==
+              TGALOAD_COLOUR_MAPS_UNSUPPORTED,
+          "classic decode", "a colour map refused");
+    check(tgaload_decode_memory(raw16, sizeof raw16, 0, NULL, &image) ==
+              TGALOAD_UNSUPPORTED_RGB_FORMAT,
+          "classic decode", "16 bits refused");
+  }
+}
+
 static void check_release_and_null_options(void) {
   tgaload_image image = {0};
   int status = tgaload_decode_memory(raw24, sizeof raw24, 0, NULL, &image);
@@ -235,6 +346,20 @@ static void check_release_and_null_options(void) {
   status = tgaload_decode_memory(raw24, sizeof raw24, 0, NULL, &image);
   check(status == TGALOAD_OK, "free", "decodes");
   free(image.pixels);
+}
+
+/* A side above 32,767 reads as negative (signed 16-bit) and is refused
+   with the message tgaload_c.h gives: 40,000 x 2 is -25536 x 2. */
+static void check_a_side_past_16_bits(void) {
+  static const uint8_t wide[] = {0, 0, 2, 0,    0,    0, 0, 0,  0,
+                                 0, 0, 0, 0x40, 0x9C, 2, 0, 24, 0};
+  tgaload_image image = {0};
+  const int status = tgaload_decode_memory(wide, sizeof wide, 0, NULL, &image);
+  check(status == TGALOAD_INVALID_IMAGE_SIZE &&
+            strcmp(tgaload_status_message(status), "Invalid image size") == 0,
+        "40000 wide", "refused");
+  check(image.width == -25536 && image.height == 2 && image.pixels == NULL,
+        "40000 wide", "the sides as read");
 }
 
 static void check_statuses(void) {
@@ -264,7 +389,9 @@ static void check_statuses(void) {
 int main(void) {
   check(TGALOAD_VERSION_MAJOR >= 1, "version", "major");
   decode_every_case();
+  decode_every_rgba_case();
   check_release_and_null_options();
   check_statuses();
+  check_a_side_past_16_bits();
   return checks_outcome("C interface");
 }

@@ -120,6 +120,23 @@ static void write_a_file_and_refuse(void) {
             TGALOAD_INVALID_IMAGE_RECORD,
         "RGB with 4 bytes", "refused");
   image = rgba_image();
+  {
+    /* Out of the enumeration, as C++ refuses such an alphaKind. */
+    const int kinds[] = {TGALOAD_ALPHA_PREMULTIPLIED + 1, 77, -1};
+    size_t k;
+    for (k = 0; k < sizeof kinds / sizeof kinds[0]; ++k) {
+      const tgaload_write_options odd = {.alpha_kind = kinds[k]};
+      check(tgaload_encode_bound(&image, &odd) == 0, "alpha kind out of range",
+            "bound");
+      check(tgaload_encode_memory(&image, small, sizeof small, &written,
+                                  &odd) == TGALOAD_INVALID_IMAGE_RECORD &&
+                written == 0,
+            "alpha kind out of range", "encode refused");
+      check(tgaload_write_file(path, &image, &odd) ==
+                TGALOAD_INVALID_IMAGE_RECORD,
+            "alpha kind out of range", "write refused");
+    }
+  }
   image.width = 65536 + 3; /* wider than the C++ record's 16 bits */
   check(tgaload_encode_bound(&image, NULL) == 0, "a 16-bit overflow", "bound");
   check(tgaload_write_file(path, &image, NULL) == TGALOAD_INVALID_IMAGE_RECORD,
@@ -153,11 +170,20 @@ static void inspect_what_was_written(void) {
   check(strcmp(info.author_name, "An author") == 0 &&
             strcmp(info.software_id, "c_encode_test") == 0,
         "inspect file", "texts");
+  check(info.software_version == 0, "inspect file", "no version of its own");
   remove(path);
 
   check(tgaload_encode_memory(&image, file, sizeof file, &written, NULL) ==
             TGALOAD_OK,
         "inspect memory", "encoded");
+  /* The library's own software ID, and its version times 100 as the field
+     is read: 1.1.0 is 1.10, 110. */
+  check(tgaload_inspect_memory(file, written, &info) == TGALOAD_OK &&
+            strncmp(info.software_id, "tgaload ", 8) == 0 &&
+            info.software_version == TGALOAD_VERSION_MAJOR * 100 +
+                                         TGALOAD_VERSION_MINOR * 10 +
+                                         TGALOAD_VERSION_PATCH,
+        "inspect memory", "the library's version");
   check(tgaload_inspect_memory(file, 18, &info) == TGALOAD_OK &&
             info.header.width == 3 && !info.has_footer,
         "inspect memory", "the header alone inspects");

@@ -168,6 +168,16 @@ int main(void) {
   glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &value);
   expect(value == 128, "failed load: the checkerboard in the texture");
 
+  /* A null path fails as a missing file does: 0 and the checkerboard. */
+  image.width = 0;
+  expect(tgaload_load_texture(NULL, TGALOAD_FREE_PIXELS, NULL, &image) == 0 &&
+             image.pixels == NULL && image.width == 128,
+         "null path: load fails with the checkerboard");
+  texture = tgaload_create_texture(NULL, TGALOAD_NO_MIPMAPS, NULL);
+  glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &value);
+  expect(texture != 0 && value == 128,
+         "null path: create gives the checkerboard");
+
   expect(glGetError() == GL_NO_ERROR, "no OpenGL error");
   remove(path);
   remove(mapped_path);

@@ -2,10 +2,15 @@
 
 TGA files that Pillow writes (raw and run-length; RGB, RGBA and greyscale;
 either row order) are decoded from memory with tgaload_decode_memory and
-must hold the pixels Pillow reads from the same bytes; a file cut short is
-refused with its status and message, and tgaload_release nulls the buffer.
+must hold the pixels Pillow reads from the same bytes, and so must every
+mode Pillow writes (colour-mapped and grey with alpha too) through
+tgaload_decode_memory_rgba; a file cut short is refused with its status and
+message, and tgaload_release nulls the buffer. The library loaded must be
+of the version built (tgaload_version), and the records declared here of
+the sizes tgaload_c.h states.
 
-    python3 ctypes_decode_test.py DIRECTORY   (searched for libtgaload.so)
+    python3 ctypes_decode_test.py DIRECTORY VERSION
+    (DIRECTORY is searched for libtgaload.so; VERSION is "1.1.0")
 """
 
 import ctypes
@@ -63,6 +68,11 @@ def load_library(directory):
         ctypes.c_void_p, ctypes.c_size_t, ctypes.c_uint32,
         ctypes.POINTER(TgaloadOptions), ctypes.POINTER(TgaloadImage)]
     library.tgaload_decode_memory.restype = ctypes.c_int
+    library.tgaload_decode_memory_rgba.argtypes = [
+        ctypes.c_void_p, ctypes.c_size_t, ctypes.POINTER(TgaloadImage)]
+    library.tgaload_decode_memory_rgba.restype = ctypes.c_int
+    library.tgaload_version.argtypes = []
+    library.tgaload_version.restype = ctypes.c_int
     library.tgaload_release.argtypes = [ctypes.POINTER(TgaloadImage)]
     library.tgaload_release.restype = None
     library.tgaload_status_message.argtypes = [ctypes.c_int]
@@ -101,6 +111,20 @@ def pillow_tga(mode, width, height, compression, orientation):
     return out.getvalue()
 
 
+def pillow_palette_tga(compression, orientation):
+    """A 7 x 5 colour-mapped file of a few colours, as Pillow writes one."""
+    generator = random.Random(f"P{compression}{orientation}")
+    colours = [tuple(generator.randrange(256) for _ in range(3))
+               for _ in range(6)]
+    picture = Image.new("RGB", (7, 5))
+    picture.putdata([generator.choice(colours) for _ in range(35)])
+    out = io.BytesIO()
+    picture.quantize(colors=8).save(out, format="TGA",
+                                    compression=compression,
+                                    orientation=orientation)
+    return out.getvalue()
+
+
 class CtypesDecodeTest(unittest.TestCase):
     def test_pillow_files_decode_to_pillows_pixels(self):
         for mode in ("RGB", "RGBA", "L"):
@@ -130,6 +154,38 @@ class CtypesDecodeTest(unittest.TestCase):
                             LIBRARY.tgaload_release(ctypes.byref(image))
                             self.assertFalse(image.pixels)
 
+    def test_every_mode_decodes_as_rgba_top_row_first(self):
+        for mode in ("RGB", "RGBA", "L", "LA", "P"):
+            for compression in (None, "tga_rle"):
+                for orientation in (1, -1):
+                    name = f"{mode} {compression} {orientation}"
+                    with self.subTest(name):
+                        if mode == "P":
+                            data = pillow_palette_tga(compression, orientation)
+                        else:
+                            data = pillow_tga(mode, 7, 5, compression,
+                                              orientation)
+                        image = TgaloadImage()
+                        status = LIBRARY.tgaload_decode_memory_rgba(
+                            data, len(data), ctypes.byref(image))
+                        self.assertEqual(status, 0)
+                        expected = Image.open(io.BytesIO(data)).convert(
+                            "RGBA").tobytes()
+                        self.assertEqual((image.format, image.size),
+                                         (FORMATS["RGBA"], len(expected)))
+                        self.assertEqual(
+                            ctypes.string_at(image.pixels, image.size),
+                            expected)
+                        LIBRARY.tgaload_release(ctypes.byref(image))
+
+    def test_the_version_and_the_record_sizes(self):
+        major, minor, patch = (int(part) for part in VERSION.split("."))
+        self.assertEqual(LIBRARY.tgaload_version(),
+                         major * 10000 + minor * 100 + patch)
+        if ctypes.sizeof(ctypes.c_void_p) == 8:
+            self.assertEqual(ctypes.sizeof(TgaloadImage), 48)
+            self.assertEqual(ctypes.sizeof(TgaloadOptions), 6)
+
     def test_a_file_cut_short_is_refused(self):
         data = pillow_tga("RGB", 4, 4, None, -1)[:18 + 4 * 4 * 3 - 1]
         status, image = decode(data)
@@ -151,4 +207,5 @@ class CtypesDecodeTest(unittest.TestCase):
 
 if __name__ == "__main__":
     LIBRARY = load_library(sys.argv.pop(1))
+    VERSION = sys.argv.pop(1)
     unittest.main()

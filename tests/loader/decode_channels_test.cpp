@@ -2,7 +2,7 @@
 // against hand-built TGA 2.0 extension areas (every AttributesType, no
 // area, an alpha channel all 0 or not, 16-bit top bits), fourChannels for
 // every kind of pixel, the 1 MiB a pipe is read on for its footer, and every
-// combination of the six options from memory, a file and a pipe, each
+// combination of the seven options from memory, a file and a pipe, each
 // option checked against the decode without it. No OpenGL context.
 
 #include <GL/gl.h>
@@ -40,6 +40,7 @@ TargaDecodeOptions optionsOf(int bits) {
   options.fileChannelOrder = bits & 8;
   options.alphaAsDeclared = bits & 16;
   options.fourChannels = bits & 32;
+  options.topRowFirst = bits & 64;
   return options;
 }
 
@@ -47,14 +48,16 @@ constexpr int honourOriginBit = 1;
 constexpr int fileChannelOrderBit = 8;
 constexpr int alphaAsDeclaredBit = 16;
 constexpr int fourChannelsBit = 32;
-constexpr int everyOption = 64;
+constexpr int topRowFirstBit = 64;
+constexpr int everyOption = 128;
 
 std::string describe(int bits) {
   std::string text = "options";
   const char* names[] = {"honourOrigin",     "expandColourMaps",
                          "expandSixteenBit", "fileChannelOrder",
-                         "alphaAsDeclared",  "fourChannels"};
-  for (int bit = 0; bit < 6; ++bit)
+                         "alphaAsDeclared",  "fourChannels",
+                         "topRowFirst"};
+  for (int bit = 0; bit < 7; ++bit)
     if (bits & (1 << bit)) text += std::string(" ") + names[bit];
   return text;
 }
@@ -502,8 +505,9 @@ DecodeResult inFourChannels(DecodeResult result) {
   return result;
 }
 
-// `result` as honourOrigin makes it from rows in file order.
-DecodeResult upright(DecodeResult result) {
+// `result` as honourOrigin makes it from rows in file order, or as
+// topRowFirst makes it under `topRowFirst`.
+DecodeResult upright(DecodeResult result, bool topRowFirst = false) {
   const std::size_t width = result.record.width;
   const std::size_t height = result.record.height;
   const auto bytes = static_cast<std::size_t>(result.record.bytesPerPixel);
@@ -511,7 +515,7 @@ DecodeResult upright(DecodeResult result) {
   const bool rightFirst = result.record.imageDescriptor & 0x10;
   Bytes out;
   for (std::size_t y = 0; y < height; ++y) {
-    const std::size_t row = topFirst ? height - 1 - y : y;
+    const std::size_t row = topFirst != topRowFirst ? height - 1 - y : y;
     for (std::size_t x = 0; x < width; ++x) {
       const std::size_t column = rightFirst ? width - 1 - x : x;
       const std::size_t at = (row * width + column) * bytes;
@@ -611,7 +615,12 @@ TEST(DecodeChannels, EveryCombinationAgreesFromMemoryFilesAndPipes) {
       const DecodeResult& result = results[bits];
       if (result.status != TargaStatus::ok) continue;
       SCOPED_TRACE(describe(bits));
-      if (bits & honourOriginBit) {
+      if (bits & topRowFirstBit) {
+        // It wins over honourOrigin.
+        const int inFileOrder = bits & ~(topRowFirstBit | honourOriginBit);
+        EXPECT_EQ(
+            differenceBetween(result, upright(results[inFileOrder], true)), "");
+      } else if (bits & honourOriginBit) {
         EXPECT_EQ(differenceBetween(result,
                                     upright(results[bits & ~honourOriginBit])),
                   "");
@@ -633,7 +642,7 @@ TEST(DecodeChannels, EveryCombinationAgreesFromMemoryFilesAndPipes) {
           EXPECT_EQ(differenceBetween(result, without), "");
         } else {
           EXPECT_EQ(withoutAlpha(result), withoutAlpha(without));
-          if (!(bits & honourOriginBit)) {
+          if (!(bits & (honourOriginBit | topRowFirstBit))) {
             EXPECT_EQ(channel(result.pixels, result.record.bytesPerPixel,
                               result.record.bytesPerPixel - 1),
                       *f.alpha);

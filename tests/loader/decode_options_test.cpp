@@ -1,5 +1,6 @@
 // The decode options on small hand-built images whose every pixel is known:
-// honourOrigin at each of the four origins, colour maps expanded through
+// honourOrigin and topRowFirst at each of the four origins, raw and
+// run-length, colour maps expanded through
 // every index and entry size they come in, 16-bit pixels widened, and what
 // stays refused with the options and without them. No OpenGL context.
 
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "decode_results.h"
+#include "fixture_files.h"
 #include "tga_writer.h"
 #include "tgaload/tgaload.h"
 
@@ -135,23 +137,65 @@ std::vector<PixelKind> pixelKinds() {
 
 // Where each pixel of the file lands: the decoded buffer holds pixels
 // order[0], order[1], ... of the file, for an image 3 wide and 2 high and
-// for one 2 wide and 3 high.
+// for one 2 wide and 3 high, bottom row first (honourOrigin) and top row
+// first (topRowFirst).
 struct Origin {
   const char* name;
   std::uint8_t bits;  // bits 4 and 5 of the image descriptor
   std::vector<int> order3x2;
   std::vector<int> order2x3;
+  std::vector<int> topFirst3x2;
+  std::vector<int> topFirst2x3;
 };
 
 const Origin origins[] = {
-    {"bottom-left", 0x00, {0, 1, 2, 3, 4, 5}, {0, 1, 2, 3, 4, 5}},
-    {"bottom-right", 0x10, {2, 1, 0, 5, 4, 3}, {1, 0, 3, 2, 5, 4}},
-    {"top-left", 0x20, {3, 4, 5, 0, 1, 2}, {4, 5, 2, 3, 0, 1}},
-    {"top-right", 0x30, {5, 4, 3, 2, 1, 0}, {5, 4, 3, 2, 1, 0}},
+    {"bottom-left",
+     0x00,
+     {0, 1, 2, 3, 4, 5},
+     {0, 1, 2, 3, 4, 5},
+     {3, 4, 5, 0, 1, 2},
+     {4, 5, 2, 3, 0, 1}},
+    {"bottom-right",
+     0x10,
+     {2, 1, 0, 5, 4, 3},
+     {1, 0, 3, 2, 5, 4},
+     {5, 4, 3, 2, 1, 0},
+     {5, 4, 3, 2, 1, 0}},
+    {"top-left",
+     0x20,
+     {3, 4, 5, 0, 1, 2},
+     {4, 5, 2, 3, 0, 1},
+     {0, 1, 2, 3, 4, 5},
+     {0, 1, 2, 3, 4, 5}},
+    {"top-right",
+     0x30,
+     {5, 4, 3, 2, 1, 0},
+     {5, 4, 3, 2, 1, 0},
+     {2, 1, 0, 5, 4, 3},
+     {1, 0, 3, 2, 5, 4}},
 };
 
-TEST(DecodeOptions, HonourOriginPutsTheBottomRowFirstAndRowsLeftToRight) {
-  const std::vector<int> fileOrder = {0, 1, 2, 3, 4, 5};
+// A file of `kind` at `origin`, 3 x 2 when `wide`, else 2 x 3.
+Bytes originFile(const PixelKind& kind, const Origin& origin,
+                 std::uint8_t imageType, bool wide) {
+  const std::uint16_t width = wide ? 3 : 2;
+  TgaFile file =
+      tgaImage(imageType, width, wide ? 2 : 3, kind.depth,
+               pixelData(imageType, kind.filePixels, kind.fileBytes, width));
+  // The low bits hold the alpha depth; they do not move pixels.
+  file.imageDescriptor = origin.bits | 0x08;
+  if (!kind.colourMap.empty()) {
+    file.colorMapType = 1;
+    file.colorMapLength = 6;
+    file.colorMapEntrySize = 24;
+    file.colorMap = kind.colourMap;
+  }
+  return tgaBytes(file);
+}
+
+// Every kind at every origin, raw and run-length, 3 x 2 and 2 x 3.
+template <typename Check>
+void forEveryOrigin(Check check) {
   for (const PixelKind& kind : pixelKinds()) {
     for (const Origin& origin : origins) {
       for (const std::uint8_t imageType :
@@ -160,42 +204,79 @@ TEST(DecodeOptions, HonourOriginPutsTheBottomRowFirstAndRowsLeftToRight) {
           SCOPED_TRACE(std::string(kind.name) + ", " + origin.name + ", type " +
                        std::to_string(imageType) +
                        (wide ? ", 3 x 2" : ", 2 x 3"));
-          const std::uint16_t width = wide ? 3 : 2;
-          TgaFile file = tgaImage(
-              imageType, width, wide ? 2 : 3, kind.depth,
-              pixelData(imageType, kind.filePixels, kind.fileBytes, width));
-          // The low bits hold the alpha depth; they do not move pixels.
-          file.imageDescriptor = origin.bits | 0x08;
-          if (!kind.colourMap.empty()) {
-            file.colorMapType = 1;
-            file.colorMapLength = 6;
-            file.colorMapEntrySize = 24;
-            file.colorMap = kind.colourMap;
-          }
-          const Bytes bytes = tgaBytes(file);
-
-          TargaDecodeOptions options = kind.options;
-          options.honourOrigin = true;
-          const DecodeResult honoured =
-              decodeFromMemory(bytes, kind.flags, options);
-          ASSERT_EQ(honoured.status, TargaStatus::ok)
-              << targaStatusMessage(honoured.status);
-          EXPECT_EQ(honoured.pixels,
-                    pick(kind.decodedPixels, kind.decodedBytes,
-                         wide ? origin.order3x2 : origin.order2x3));
-          EXPECT_EQ(honoured.record.imageDescriptor, origin.bits | 0x08);
-
-          // Without the option, rows and columns stay in file order.
-          options.honourOrigin = false;
-          const DecodeResult asStored =
-              decodeFromMemory(bytes, kind.flags, options);
-          ASSERT_EQ(asStored.status, TargaStatus::ok);
-          EXPECT_EQ(asStored.pixels,
-                    pick(kind.decodedPixels, kind.decodedBytes, fileOrder));
+          check(kind, origin, wide, originFile(kind, origin, imageType, wide));
         }
       }
     }
   }
+}
+
+TEST(DecodeOptions, HonourOriginPutsTheBottomRowFirstAndRowsLeftToRight) {
+  const std::vector<int> fileOrder = {0, 1, 2, 3, 4, 5};
+  forEveryOrigin([&](const PixelKind& kind, const Origin& origin, bool wide,
+                     const Bytes& bytes) {
+    TargaDecodeOptions options = kind.options;
+    options.honourOrigin = true;
+    const DecodeResult honoured = decodeFromMemory(bytes, kind.flags, options);
+    ASSERT_EQ(honoured.status, TargaStatus::ok)
+        << targaStatusMessage(honoured.status);
+    EXPECT_EQ(honoured.pixels, pick(kind.decodedPixels, kind.decodedBytes,
+                                    wide ? origin.order3x2 : origin.order2x3));
+    EXPECT_EQ(honoured.record.imageDescriptor, origin.bits | 0x08);
+
+    // Without the option, rows and columns stay in file order.
+    options.honourOrigin = false;
+    const DecodeResult asStored = decodeFromMemory(bytes, kind.flags, options);
+    ASSERT_EQ(asStored.status, TargaStatus::ok);
+    EXPECT_EQ(asStored.pixels,
+              pick(kind.decodedPixels, kind.decodedBytes, fileOrder));
+  });
+}
+
+// Pixels of `bytes` bytes as fourChannels widens these kinds: colour gets
+// alpha 255, luminance L becomes L, L, L, 255.
+Bytes widened(const Bytes& pixels, int bytes) {
+  Bytes out;
+  for (std::size_t at = 0; at < pixels.size(); at += bytes) {
+    const std::uint8_t* p = &pixels[at];
+    if (bytes == 1)
+      out.insert(out.end(), {p[0], p[0], p[0], 255});
+    else
+      out.insert(out.end(),
+                 {p[0], p[1], p[2], std::uint8_t(bytes == 4 ? p[3] : 255)});
+  }
+  return out;
+}
+
+TEST(DecodeOptions, TopRowFirstPutsTheTopRowFirstAndWinsOverHonourOrigin) {
+  forEveryOrigin([&](const PixelKind& kind, const Origin& origin, bool wide,
+                     const Bytes& bytes) {
+    const Bytes expected = pick(kind.decodedPixels, kind.decodedBytes,
+                                wide ? origin.topFirst3x2 : origin.topFirst2x3);
+    // Raw pixels of fewer than 4 bytes are widened as they are read, the
+    // others once decoded: both ways, and both from a file.
+    for (const bool honourOrigin : {false, true}) {
+      for (const bool fourChannels : {false, true}) {
+        SCOPED_TRACE(std::string(honourOrigin ? "with" : "without") +
+                     " honourOrigin" + (fourChannels ? ", fourChannels" : ""));
+        TargaDecodeOptions options = kind.options;
+        options.topRowFirst = true;
+        options.honourOrigin = honourOrigin;
+        options.fourChannels = fourChannels;
+        const DecodeResult memory =
+            decodeFromMemory(bytes, kind.flags, options);
+        ASSERT_EQ(memory.status, TargaStatus::ok)
+            << targaStatusMessage(memory.status);
+        EXPECT_EQ(memory.pixels, fourChannels
+                                     ? widened(expected, kind.decodedBytes)
+                                     : expected);
+        EXPECT_EQ(memory.record.imageDescriptor, origin.bits | 0x08);
+        const std::string path = writeFixture("top_row_first.tga", bytes);
+        EXPECT_EQ(decodeFromFile(path, kind.flags, options).pixels,
+                  memory.pixels);
+      }
+    }
+  });
 }
 
 // ---------------------------------------------------------------------------

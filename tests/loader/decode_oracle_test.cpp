@@ -301,6 +301,66 @@ void expectDecodesAsTheOracle(const std::string& path, const FileKind& kind) {
   }
 }
 
+// The oracle's decode of `file` as R, G, B, A, top row first, left to right,
+// with 5-bit channels widened as the decoder widens them: stb_image asked
+// for 4 channels, or Pillow's pixels widened as fourChannels widens them.
+// 16-bit pixels with an alpha bit are ImageMagick's, the one oracle here
+// that reads the bit (stb_image and Pillow make them opaque).
+Bytes oracleRgba(const FileKind& kind, const std::string& path,
+                 const Bytes& file, int width, int height) {
+  const bool alphaBit = !isColourMapped(kind) && !isGrey(kind) &&
+                        kind.pixelDepth == 16 && (file[17] & 0x0F) == 1;
+  Bytes seen;
+  if (alphaBit) {
+    seen = decodeWithImageMagick(path, width, height, 4);
+  } else if (kind.oracle == Oracle::stbImage) {
+    int w = 0;
+    int h = 0;
+    int n = 0;
+    stbi_uc* decoded = stbi_load_from_memory(
+        file.data(), static_cast<int>(file.size()), &w, &h, &n, 4);
+    if (!decoded) return {};
+    seen.assign(decoded, decoded + static_cast<std::size_t>(w) * h * 4);
+    stbi_image_free(decoded);
+  } else {
+    const int channels = decodedChannels(kind);
+    seen = inFourChannels(decodeTgaWithPillow(path, pillowMode(channels)),
+                          channels, false);
+  }
+  const bool fiveBit = isColourMapped(kind) ? isFiveBit(kind.mapEntryBits)
+                       : isGrey(kind)       ? false
+                                            : isFiveBit(kind.pixelDepth);
+  return fiveBit ? widenedAsTheDecoderDoes(seen) : seen;
+}
+
+// decodeTargaFileRGBA and decodeTargaMemoryRGBA give every file the oracle
+// reads as the oracle's RGBA, whatever its kind, origin or encoding.
+void expectRgbaAsTheOracle(const std::string& path, const FileKind& kind) {
+  const Bytes file = readFile(path);
+  const int width = file[12] | file[13] << 8;
+  const int height = file[14] | file[15] << 8;
+  const Bytes expected = oracleRgba(kind, path, file, width, height);
+  ASSERT_EQ(expected.size(), std::size_t(width) * height * 4)
+      << "the oracle's decode of " << path;
+  for (const bool fromMemory : {false, true}) {
+    SCOPED_TRACE(fromMemory ? "decodeTargaMemoryRGBA" : "decodeTargaFileRGBA");
+    TargaImage image{};
+    beginStdoutCapture();
+    const TargaStatus status =
+        fromMemory ? decodeTargaMemoryRGBA(file.data(), file.size(), image)
+                   : decodeTargaFileRGBA(path.c_str(), image);
+    EXPECT_EQ(endStdoutCapture(), "");
+    ASSERT_EQ(status, TargaStatus::ok) << targaStatusMessage(status);
+    EXPECT_EQ(image.format, std::uint32_t{GL_RGBA});
+    EXPECT_EQ(image.bytesPerPixel, 4);
+    EXPECT_EQ(image.width, width);
+    EXPECT_EQ(image.height, height);
+    ASSERT_EQ(image.imageSize, width * height * 4);
+    EXPECT_EQ(Bytes(image.pixels, image.pixels + image.imageSize), expected);
+    releaseTargaPixels(image);
+  }
+}
+
 enum class Picture : std::uint8_t { manyColours, fewColours };
 
 Bytes pictureOf(Picture kind, int width, int height) {
@@ -427,6 +487,7 @@ TEST(DecodeOracle, FilesFromImageMagickDecodeAsTheOraclesDecodeThem) {
     command.append(" ").append(c.options).append(" ").append(path);
     ASSERT_TRUE(runCommand(command)) << "convert failed: " << command;
     expectDecodesAsTheOracle(path, c.kind);
+    if (c.kind.oracle != Oracle::none) expectRgbaAsTheOracle(path, c.kind);
   }
 }
 
@@ -563,6 +624,7 @@ TEST(DecodeOracle, FilesFromNetpbmDecodeAsTheOraclesDecodeThem) {
     command.append(" > ").append(path);
     ASSERT_TRUE(runCommand(command)) << c.program << " failed: " << command;
     expectDecodesAsTheOracle(path, c.kind);
+    if (c.kind.oracle != Oracle::none) expectRgbaAsTheOracle(path, c.kind);
   }
 }
 
@@ -679,6 +741,7 @@ TEST(DecodeOracle, FilesFromPillowDecodeAsTheOraclesDecodeThem) {
                            c.height, c.mode, c.runLength, c.topFirst, name);
     ASSERT_FALSE(path.empty()) << "Pillow could not write " << name;
     expectDecodesAsTheOracle(path, c.kind);
+    if (c.kind.oracle != Oracle::none) expectRgbaAsTheOracle(path, c.kind);
   }
 }
 
@@ -775,6 +838,7 @@ TEST(DecodeOracle, HandMadeFilesDecodeAsTheOraclesDecodeThem) {
         "handmade" + std::to_string(index++) + ".tga", tgaBytes(c.file));
     ASSERT_FALSE(path.empty());
     expectDecodesAsTheOracle(path, c.kind);
+    if (c.kind.oracle != Oracle::none) expectRgbaAsTheOracle(path, c.kind);
   }
 }
 

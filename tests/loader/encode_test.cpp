@@ -274,8 +274,15 @@ TEST(Encode, HeaderExtensionAreaAndFooterSayWhatTheRecordAndOptionsSay) {
         EXPECT_EQ(word16(file, area + 467), 0u);
       } else {
         EXPECT_EQ(software, std::string("tgaload ") + TGALOAD_VERSION_STRING);
-        EXPECT_EQ(word16(file, area + 467),
-                  TGALOAD_VERSION_MAJOR * 100u + TGALOAD_VERSION_MINOR);
+        // Times 100, as the field is read ("213 is 2.13"): version 1.1.0
+        // is stored 110, which reads 1.10.
+        const unsigned stored = word16(file, area + 467);
+        EXPECT_EQ(std::to_string(stored / 100) + "." +
+                      std::to_string(stored / 10 % 10) +
+                      std::to_string(stored % 10),
+                  std::to_string(TGALOAD_VERSION_MAJOR) + "." +
+                      std::to_string(TGALOAD_VERSION_MINOR) +
+                      std::to_string(TGALOAD_VERSION_PATCH));
       }
       EXPECT_EQ(file[area + 469], ' ');
       EXPECT_EQ(file[area + 494], c.attributesType);

@@ -1,5 +1,6 @@
 #include "tool_files.h"
 
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -94,4 +95,29 @@ bool runCommand(const std::string& command) {
 
 bool commandExists(const std::string& program) {
   return runCommand("command -v " + program);
+}
+
+// ImageMagick's decode as a PAM file, its header checked and dropped: the
+// pixels, top row first, or nothing. ImageMagick 6 keeps a bottom-left
+// file's rows in file order and reports the orientation; -auto-orient puts
+// them upright.
+Bytes decodeWithImageMagick(const std::string& path, int width, int height,
+                            int channels) {
+  const std::string target = path + ".pam";
+  if (!runCommand("convert '" + path +
+                  "' -auto-orient -depth 8 'pam:" + target + "'"))
+    return {};
+  const Bytes pam = readFile(target);
+  const std::string text(pam.begin(), pam.end());
+  const std::size_t end = text.find("ENDHDR\n");
+  if (end == std::string::npos) return {};
+  const std::string header = text.substr(0, end);
+  const std::string wanted = "WIDTH " + std::to_string(width) + "\nHEIGHT " +
+                             std::to_string(height) + "\nDEPTH " +
+                             std::to_string(channels) + "\n";
+  if (header.find(wanted) == std::string::npos) {
+    ADD_FAILURE() << "ImageMagick's header:\n" << header;
+    return {};
+  }
+  return Bytes(pam.begin() + static_cast<long>(end + 7), pam.end());
 }

@@ -36,4 +36,10 @@ bool runCommand(const std::string& command);
 // True when `program` is found on the search path.
 bool commandExists(const std::string& program);
 
+// ImageMagick's decode of the file at `path` as a PAM file, its header
+// checked and dropped: the pixels, top row first, each of `channels` bytes,
+// or nothing (a header that is not width x height x channels is reported).
+Bytes decodeWithImageMagick(const std::string& path, int width, int height,
+                            int channels);
+
 #endif  // TGALOAD_TESTS_TOOL_FILES_H

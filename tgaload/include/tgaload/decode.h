@@ -28,9 +28,9 @@
 //
 // Rows follow each other with no gap, in the order the file stores them: the
 // file's first row is the texture's first row (t = 0), unless a decode asks
-// for honourOrigin. The image descriptor's origin bits are kept in the
-// record. 3-byte pixels become R,G,B and 4-byte pixels R,G,B,A: bytes 0 and
-// 2 of each are exchanged (a decode with fileChannelOrder keeps colour
+// for honourOrigin or topRowFirst. The image descriptor's origin bits are kept
+// in the record. 3-byte pixels become R,G,B and 4-byte pixels R,G,B,A: bytes 0
+// and 2 of each are exchanged (a decode with fileChannelOrder keeps colour
 // pixels as the file has them, B,G,R(,A)). Greyscale pixels are stored as
 // read; greyscale of 24 bits or more is refused (unsupportedGreyscaleDepth).
 //
@@ -295,6 +295,11 @@ struct TargaDecodeOptions {
   // a GL_ALPHA texture reads as in a shader; luminance-alpha becomes
   // (L, L, L, A). What Vulkan, Direct3D, WebGPU and most engines take.
   bool fourChannels = false;
+  // Reorder rows and columns from the origin bits as honourOrigin does, but
+  // so that the first row in memory is the image's top row, every row left
+  // to right: the order Vulkan, Direct3D, WebGPU and most image libraries
+  // take. Wins over honourOrigin.
+  bool topRowFirst = false;
 };
 
 // Decodes the TGA file at `path` (opened read-only; relative names resolve
@@ -326,6 +331,24 @@ TGALOAD_API TargaStatus decodeTargaFile(const char* path, TargaImage& image,
 TGALOAD_API TargaStatus
 decodeTargaMemory(const void* data, std::size_t size, TargaImage& image,
                   LoadFlags flags, const TargaDecodeOptions& options = {});
+
+// The plain way in: every kind of file the decoder reads, as 4 bytes a
+// pixel, R, G, B, A (format GL_RGBA), top row first, each row left to
+// right. Colour maps and 15/16-bit pixels are expanded, greyscale is
+// luminance (L becomes L, L, L, 255; grey with alpha L, L, L, A), and alpha
+// is taken as the file declares it. That is decodeTargaFile with
+// LOAD_GREY_AS_LUMINANCE and expandColourMaps, expandSixteenBit,
+// alphaAsDeclared, fourChannels and topRowFirst on; everything there holds
+// here (ownership, refusals, reading, cancellation). A file only these read
+// is refused by the calls above with their own statuses, as before.
+TGALOAD_API TargaStatus decodeTargaFileRGBA(const char* path,
+                                            TargaImage& image);
+
+// As decodeTargaFileRGBA, from the `size` bytes at `data`, as
+// decodeTargaMemory reads them.
+TGALOAD_API TargaStatus decodeTargaMemoryRGBA(const void* data,
+                                              std::size_t size,
+                                              TargaImage& image);
 
 // ---------------------------------------------------------------------------
 // Inspecting a file without decoding it
@@ -468,8 +491,9 @@ TGALOAD_API void storeRlePixel(TargaImage& image, const std::uint8_t* pixel,
 //
 // What they take: `format` one of TARGA_FORMAT_RGB, _RGBA, _BGR, _BGRA,
 // _LUMINANCE, _ALPHA and _LUMINANCE_ALPHA, with `bytesPerPixel` 3, 4, 3, 4,
-// 1, 1 and 2; `width` and `height` at least 1; `imageSize` their product
-// with bytesPerPixel; `pixels` not null, rows bottom first with no gaps.
+// 1, 1 and 2; `width` and `height` from 1 to 32,767 (signed 16-bit);
+// `imageSize` their product with bytesPerPixel; `pixels` not null, rows
+// bottom first with no gaps.
 // The other fields (type, depth, descriptor, colour map) are not read.
 // Anything else, or an option text too long for its field, is
 // invalidImageRecord, and nothing is written.

@@ -26,8 +26,9 @@ extern "C" {
 
 /* uploadTargaImage: uploads `image` (read only) into the texture bound to
    GL_TEXTURE_2D. Returns TGALOAD_OK, or the refusal with nothing uploaded
-   (TGALOAD_INVALID_IMAGE_RECORD for a record that does not describe its
-   pixels, or whose sides or size the C++ record cannot hold). */
+   (TGALOAD_INVALID_IMAGE_RECORD for a null record, one that does not
+   describe its pixels, or one whose sides or size the C++ record cannot
+   hold). */
 TGALOAD_API int tgaload_upload_image(const tgaload_image* image,
                                      uint32_t flags);
 
@@ -36,14 +37,16 @@ TGALOAD_API int tgaload_upload_image(const tgaload_image* image,
    into the bound texture; with TGALOAD_FREE_PIXELS releases the pixels
    afterwards. Returns 1 after a successful load, 0 after a failed one (a
    line on standard output, none with TGALOAD_QUIET, and the checkerboard
-   in the bound texture). */
+   in the bound texture). A null path fails as a file not found; a null
+   `image` gives 0 with nothing printed or uploaded. */
 TGALOAD_API int tgaload_load_texture(const char* path, uint32_t flags,
                                      const tgaload_options* options,
                                      tgaload_image* image);
 
 /* createTargaTexture: a new texture name, bound, holding the image decoded
    with `options` (null: all false), or the checkerboard after a failure,
-   reported on standard output (not with TGALOAD_QUIET). */
+   reported on standard output (not with TGALOAD_QUIET; a null path fails
+   as a file not found). */
 TGALOAD_API uint32_t tgaload_create_texture(const char* path, uint32_t flags,
                                             const tgaload_options* options);
 

@@ -73,7 +73,11 @@
 //     "Must be LUMINANCE or ALPHA greyscale"  type 3 or 11 without a grey flag
 //     "Greyscale depth below 8 bits"          type 3 or 11 under 8 bits
 //     "Unsupported greyscale depth"           type 3 or 11 of 24 bits or more
-//     "Invalid image size"                    negative sides, or too large
+//     "Invalid image size"                    negative sides, or too large;
+//                                             sides above 32,767 too, as
+//                                             the header's sides are read
+//                                             signed 16-bit (a file 40,000
+//                                             wide reads as -25536 wide)
 //     "Pixel data ends early"                 fewer bytes than the image needs
 //     "Out of memory"                         the pixel buffer was refused
 //     "Unsupported colour map"                (expandColourMaps) no map, or

@@ -21,7 +21,35 @@
  *       tgaload_release(&image);
  *     }
  *
+ * tgaload_decode_file_rgba is the plain way in: every kind of file as
+ * R, G, B, A bytes, top row first.
+ *
  * The OpenGL layer for C (upload, textures) is in tgaload/opengl_c.h.
+ *
+ * NULL
+ *
+ * A null pointer where a function needs one is refused, never followed: a
+ * null path as a file that cannot be opened (TGALOAD_FILE_NOT_FOUND;
+ * tgaload_write_file: TGALOAD_WRITE_FAILED), null bytes to decode or
+ * inspect as no bytes (TGALOAD_HEADER_TOO_SHORT), a null record to fill or
+ * read as TGALOAD_INVALID_IMAGE_RECORD, with nothing else done. Null
+ * options are the defaults, and tgaload_release(NULL) does nothing.
+ *
+ * RECORD SIZES
+ *
+ * For FFIs that declare the records themselves: on 64-bit Linux and
+ * Windows, tgaload_image is 48 bytes, tgaload_options 6,
+ * tgaload_write_options 32 and tgaload_file_info 816 (the library's build
+ * checks them there); elsewhere as the C compiler lays them out.
+ * tgaload_version() tells which library was loaded.
+ *
+ * SIDES
+ *
+ * A side is at most 32,767 pixels: the TGA header's sides are read, and the
+ * C++ record keeps them, as signed 16-bit. A file 40,000 pixels wide is
+ * refused with TGALOAD_INVALID_IMAGE_SIZE ("Invalid image size"), its width
+ * read as -25536; a record wider or higher than 32,767 is refused by the
+ * writer and the upload (TGALOAD_INVALID_IMAGE_RECORD).
  *
  * THREADS
  *
@@ -94,7 +122,8 @@ typedef struct tgaload_write_options {
   bool top_left_origin;    /* topLeftOrigin */
   bool no_extension_area;  /* !extensionArea: no extension area or footer */
   int alpha_kind;          /* alphaKind: TGALOAD_ALPHA_...; unknown (0) is
-                              written as straight */
+                              written as straight, a value outside the
+                              enumeration refused (INVALID_IMAGE_RECORD) */
   const char* image_id;    /* imageId: at most 255 bytes, or NULL */
   const char* software_id; /* softwareId: at most 40 bytes, or NULL */
   const char* author_name; /* authorName: at most 40 bytes, or NULL */
@@ -168,7 +197,9 @@ enum {
   TGALOAD_EXACT_MIPMAPS = 0x20000000
 };
 
-/* What an alpha channel stands for (TargaAlphaKind). */
+/* What an alpha channel stands for (TargaAlphaKind). Each is one more than
+   the TGA 2.0 AttributesType it stands for (NONE is 1 for AttributesType 0,
+   PREMULTIPLIED 5 for 4), since 0 is left for a file that declares none. */
 enum {
   TGALOAD_ALPHA_UNKNOWN = 0,
   TGALOAD_ALPHA_NONE,
@@ -205,7 +236,7 @@ enum {
 /* ------------------------------------------------------------------------
  * Decoding */
 
-/* decodeTargaFile: decodes the TGA file at `path` into `image` (not null).
+/* decodeTargaFile: decodes the TGA file at `path` into `image`.
    Of `flags`, TGALOAD_GREY_AS_LUMINANCE and TGALOAD_GREY_AS_ALPHA choose the
    format of greyscale images. `pixels` is set to null first without being
    freed. Returns TGALOAD_OK with `pixels` the caller's until tgaload_release,
@@ -221,7 +252,7 @@ TGALOAD_API int tgaload_decode_memory(const void* data, size_t size,
                                       const tgaload_options* options,
                                       tgaload_image* image);
 
-/* inspectTargaFile: fills `info` (not null) with what the file at `path`
+/* inspectTargaFile: fills `info` with what the file at `path`
    says of itself, without decoding its pixels. TGALOAD_OK whenever the
    18-byte header is there; TGALOAD_FILE_NOT_FOUND or
    TGALOAD_HEADER_TOO_SHORT otherwise, with `info` all zero. */
@@ -243,11 +274,30 @@ TGALOAD_API void tgaload_release(tgaload_image* image);
    string is static. */
 TGALOAD_API const char* tgaload_status_message(int status);
 
+/* decodeTargaFileRGBA: as tgaload_decode_file, with every kind of file the
+   decoder reads given as 4 bytes a pixel, R, G, B, A (TGALOAD_FORMAT_RGBA),
+   top row first, each row left to right: colour maps and 16-bit pixels
+   expanded, greyscale as luminance (L, L, L, 255; with alpha L, L, L, A),
+   alpha as the file declares it. */
+TGALOAD_API int tgaload_decode_file_rgba(const char* path,
+                                         tgaload_image* image);
+
+/* decodeTargaMemoryRGBA: as tgaload_decode_file_rgba, from the `size` bytes
+   at `data`. */
+TGALOAD_API int tgaload_decode_memory_rgba(const void* data, size_t size,
+                                           tgaload_image* image);
+
+/* The version of the library running, as TGALOAD_VERSION_MAJOR * 10000 +
+   TGALOAD_VERSION_MINOR * 100 + TGALOAD_VERSION_PATCH (10100 for 1.1.0):
+   for a program, or a ctypes caller, to check the library it loaded
+   against the header it was built with. */
+TGALOAD_API int tgaload_version(void);
+
 /* ------------------------------------------------------------------------
  * Writing */
 
-/* encodeTargaBound: the most bytes the encoding of `image` (not null) can
-   take, or 0 for a record that cannot be written. A null `options` means
+/* encodeTargaBound: the most bytes the encoding of `image` can take, or 0
+   for a record that cannot be written (a null one too). A null `options` means
    the defaults, as everywhere below. */
 TGALOAD_API size_t tgaload_encode_bound(const tgaload_image* image,
                                         const tgaload_write_options* options);

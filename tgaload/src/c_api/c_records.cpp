@@ -76,11 +76,13 @@ TargaWriteOptions writeOptionsOf(const tgaload_write_options* options) {
   write.runLength = !options->raw;
   write.topLeftOrigin = options->top_left_origin;
   write.extensionArea = !options->no_extension_area;
-  // A value outside the enumeration is unknown, which writes as straight.
+  // A value outside the enumeration becomes one past it, which the writer
+  // refuses as it refuses any such alphaKind.
   const bool known = options->alpha_kind >= TGALOAD_ALPHA_UNKNOWN &&
                      options->alpha_kind <= TGALOAD_ALPHA_PREMULTIPLIED;
-  write.alphaKind = known ? static_cast<TargaAlphaKind>(options->alpha_kind)
-                          : TargaAlphaKind::unknown;
+  constexpr int pastTheEnd = TGALOAD_ALPHA_PREMULTIPLIED + 1;
+  write.alphaKind =
+      static_cast<TargaAlphaKind>(known ? options->alpha_kind : pastTheEnd);
   write.imageId = options->image_id;
   write.softwareId = options->software_id;
   write.authorName = options->author_name;

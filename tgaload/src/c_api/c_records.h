@@ -28,6 +28,11 @@ auto onTargaImage(tgaload_image& image, Call call) {
   return result;
 }
 
+// The empty name, which no system opens, for a null path: the C++ call
+// then refuses it as a path it cannot open, and leaves the record (and
+// prints, and binds) as that refusal does.
+inline const char* pathOrNone(const char* path) { return path ? path : ""; }
+
 // The C options as TargaDecodeOptions; null gives the defaults.
 TargaDecodeOptions decodeOptionsOf(const tgaload_options* options);
 

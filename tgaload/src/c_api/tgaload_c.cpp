@@ -11,6 +11,7 @@
 
 using tgaload_detail::decodeOptionsOf;
 using tgaload_detail::onTargaImage;
+using tgaload_detail::pathOrNone;
 using tgaload_detail::storeFileInfo;
 using tgaload_detail::targaImageOf;
 using tgaload_detail::writeOptionsOf;
@@ -33,6 +34,12 @@ static_assert(TGALOAD_FOUR_BIT_FORMATS == LOAD_FOUR_BIT_FORMATS);
 static_assert(TGALOAD_COMPRESSED_FORMATS == LOAD_COMPRESSED_FORMATS);
 static_assert(TGALOAD_SRGB_FORMATS == LOAD_SRGB_FORMATS);
 static_assert(TGALOAD_EXACT_MIPMAPS == LOAD_EXACT_MIPMAPS);
+
+// The sizes tgaload_c.h states for 64-bit Linux and Windows.
+static_assert(sizeof(void*) != 8 || sizeof(tgaload_image) == 48);
+static_assert(sizeof(void*) != 8 || sizeof(tgaload_options) == 6);
+static_assert(sizeof(void*) != 8 || sizeof(tgaload_write_options) == 32);
+static_assert(sizeof(void*) != 8 || sizeof(tgaload_file_info) == 816);
 
 namespace {
 
@@ -93,38 +100,76 @@ static_assert(TGALOAD_BUFFER_TOO_SMALL ==
               statusValue(TargaStatus::bufferTooSmall));
 static_assert(TGALOAD_WRITE_FAILED == statusValue(TargaStatus::writeFailed));
 
+// A null pointer is refused as a missing thing of its kind: no path is a
+// file that cannot be opened (fileNotFound; writeTargaFile refuses one as
+// writeFailed), no record to fill or read is invalidImageRecord, no bytes
+// are an empty buffer (headerTooShort).
+namespace {
+
+constexpr int refusedRecord = statusValue(TargaStatus::invalidImageRecord);
+
+template <typename Decode>
+int decodeInto(tgaload_image* image, Decode decode) {
+  if (!image) return refusedRecord;
+  return statusValue(onTargaImage(*image, decode));
+}
+
+template <typename Inspect>
+int inspectInto(tgaload_file_info* info, Inspect inspect) {
+  if (!info) return refusedRecord;
+  TargaFileInfo record{};
+  const TargaStatus status = inspect(record);
+  storeFileInfo(record, *info);
+  return statusValue(status);
+}
+
+}  // namespace
+
 int tgaload_decode_file(const char* path, uint32_t flags,
                         const tgaload_options* options, tgaload_image* image) {
-  return statusValue(onTargaImage(*image, [&](TargaImage& record) {
-    return decodeTargaFile(path, record, flags, decodeOptionsOf(options));
-  }));
+  return decodeInto(image, [&](TargaImage& record) {
+    return decodeTargaFile(pathOrNone(path), record, flags,
+                           decodeOptionsOf(options));
+  });
 }
 
 int tgaload_decode_memory(const void* data, size_t size, uint32_t flags,
                           const tgaload_options* options,
                           tgaload_image* image) {
-  return statusValue(onTargaImage(*image, [&](TargaImage& record) {
+  return decodeInto(image, [&](TargaImage& record) {
     return decodeTargaMemory(data, size, record, flags,
                              decodeOptionsOf(options));
-  }));
+  });
+}
+
+int tgaload_decode_file_rgba(const char* path, tgaload_image* image) {
+  return decodeInto(image, [&](TargaImage& record) {
+    return decodeTargaFileRGBA(pathOrNone(path), record);
+  });
+}
+
+int tgaload_decode_memory_rgba(const void* data, size_t size,
+                               tgaload_image* image) {
+  return decodeInto(image, [&](TargaImage& record) {
+    return decodeTargaMemoryRGBA(data, size, record);
+  });
 }
 
 int tgaload_inspect_file(const char* path, tgaload_file_info* info) {
-  TargaFileInfo record{};
-  const TargaStatus status = inspectTargaFile(path, record);
-  storeFileInfo(record, *info);
-  return statusValue(status);
+  return inspectInto(info, [&](TargaFileInfo& record) {
+    return inspectTargaFile(pathOrNone(path), record);
+  });
 }
 
 int tgaload_inspect_memory(const void* data, size_t size,
                            tgaload_file_info* info) {
-  TargaFileInfo record{};
-  const TargaStatus status = inspectTargaMemory(data, size, record);
-  storeFileInfo(record, *info);
-  return statusValue(status);
+  return inspectInto(info, [&](TargaFileInfo& record) {
+    return inspectTargaMemory(data, size, record);
+  });
 }
 
 void tgaload_release(tgaload_image* image) {
+  if (!image) return;
   TargaImage record{};
   record.pixels = image->pixels;
   releaseTargaPixels(record);
@@ -141,10 +186,15 @@ const char* tgaload_status_message(int status) {
   return targaStatusMessage(static_cast<TargaStatus>(value));
 }
 
+int tgaload_version(void) {
+  return TGALOAD_VERSION_MAJOR * 10000 + TGALOAD_VERSION_MINOR * 100 +
+         TGALOAD_VERSION_PATCH;
+}
+
 size_t tgaload_encode_bound(const tgaload_image* image,
                             const tgaload_write_options* options) {
   TargaImage record{};
-  if (!targaImageOf(*image, record)) return 0;
+  if (!image || !targaImageOf(*image, record)) return 0;
   return encodeTargaBound(record, writeOptionsOf(options));
 }
 
@@ -154,7 +204,7 @@ int tgaload_encode_memory(const tgaload_image* image, void* buffer,
   TargaImage record{};
   std::size_t length = 0;
   const TargaStatus status =
-      targaImageOf(*image, record)
+      image && targaImageOf(*image, record)
           ? encodeTargaMemory(record, buffer, capacity, length,
                               writeOptionsOf(options))
           : TargaStatus::invalidImageRecord;
@@ -165,7 +215,6 @@ int tgaload_encode_memory(const tgaload_image* image, void* buffer,
 int tgaload_write_file(const char* path, const tgaload_image* image,
                        const tgaload_write_options* options) {
   TargaImage record{};
-  if (!targaImageOf(*image, record))
-    return statusValue(TargaStatus::invalidImageRecord);
+  if (!image || !targaImageOf(*image, record)) return refusedRecord;
   return statusValue(writeTargaFile(path, record, writeOptionsOf(options)));
 }

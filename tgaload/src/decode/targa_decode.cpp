@@ -132,8 +132,9 @@ TargaStatus decodeBody(ByteSource& source, TargaImage& image,
                              plan.expandedBytes == 4);
     bytes = finishChannels(source, image, plan, buffer.data, pixels);
   }
-  if (options.honourOrigin)
-    orientPixels(buffer.data, width, height, bytes, image.imageDescriptor);
+  if (options.honourOrigin || options.topRowFirst)
+    orientPixels(buffer.data, width, height, bytes, image.imageDescriptor,
+                 options.topRowFirst);
   return TargaStatus::ok;
 }
 
@@ -163,6 +164,19 @@ TargaStatus decodeTarga(ByteSource& source, TargaImage& image, LoadFlags flags,
   return TargaStatus::ok;
 }
 
+// What decodeTargaFileRGBA and decodeTargaMemoryRGBA decode with.
+constexpr LoadFlags rgbaFlags = LOAD_GREY_AS_LUMINANCE;
+
+constexpr TargaDecodeOptions rgbaOptions() {
+  TargaDecodeOptions options;
+  options.expandColourMaps = true;
+  options.expandSixteenBit = true;
+  options.alphaAsDeclared = true;
+  options.fourChannels = true;
+  options.topRowFirst = true;
+  return options;
+}
+
 }  // namespace tgaload_detail
 
 TargaStatus decodeTargaFile(const char* path, TargaImage& image,
@@ -184,4 +198,15 @@ TargaStatus decodeTargaMemory(const void* data, std::size_t size,
   using namespace tgaload_detail;
   ByteSource source = memorySource(data, data ? size : 0);
   return decodeTarga(source, image, flags, options);
+}
+
+TargaStatus decodeTargaFileRGBA(const char* path, TargaImage& image) {
+  using namespace tgaload_detail;
+  return decodeTargaFile(path, image, rgbaFlags, rgbaOptions());
+}
+
+TargaStatus decodeTargaMemoryRGBA(const void* data, std::size_t size,
+                                  TargaImage& image) {
+  using namespace tgaload_detail;
+  return decodeTargaMemory(data, size, image, rgbaFlags, rgbaOptions());
 }

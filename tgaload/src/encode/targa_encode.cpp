@@ -31,8 +31,13 @@ constexpr std::uint8_t topLeftBit = 0x20;
 constexpr std::uint8_t runLengthType = 8;  // added to the raw type
 
 constexpr char defaultSoftwareId[] = "tgaload " TGALOAD_VERSION_STRING;
-constexpr std::uint16_t librarySoftwareVersion =
-    TGALOAD_VERSION_MAJOR * 100 + TGALOAD_VERSION_MINOR;
+// The version times 100, as the field is read ("213 is 2.13"): 1.1.0 is
+// 110. Minor and patch are a digit each while they are below 10.
+static_assert(TGALOAD_VERSION_MINOR < 10 && TGALOAD_VERSION_PATCH < 10,
+              "the extension area's software version holds two decimals");
+constexpr std::uint16_t librarySoftwareVersion = TGALOAD_VERSION_MAJOR * 100 +
+                                                 TGALOAD_VERSION_MINOR * 10 +
+                                                 TGALOAD_VERSION_PATCH;
 
 // How each format the writer takes goes into a file.
 struct WriteFormat {

@@ -7,10 +7,12 @@
 namespace tgaload_detail {
 
 void orientPixels(std::uint8_t* pixels, std::size_t width, std::size_t height,
-                  std::int32_t bytes, std::uint8_t imageDescriptor) {
+                  std::int32_t bytes, std::uint8_t imageDescriptor,
+                  bool topFirst) {
   const auto pixelBytes = static_cast<std::size_t>(bytes);
   const std::size_t rowBytes = width * pixelBytes;
-  if (imageDescriptor & 0x20) {
+  const bool storedTopFirst = (imageDescriptor & 0x20) != 0;
+  if (storedTopFirst != topFirst) {
     for (std::size_t top = 0, bottom = height; top + 1 < bottom;
          ++top, --bottom) {
       std::uint8_t* upper = pixels + top * rowBytes;
