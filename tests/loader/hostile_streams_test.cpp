@@ -1,11 +1,11 @@
 // Streams that are not plain files, read through loadTargaImage and
 // decodeTargaFile as a program would hand them over: a FIFO whose writer
-// pauses while signals without SA_RESTART cut the loader's open and reads
-// short; run-length images from a writer that keeps its end open; a load
-// cancelled while its failure line waits for a full standard output; a file
-// that reports a size of 0 yet holds data; pipes, valid and hostile (a header
-// claiming gigabytes that never come); the descriptor a load holds while it
-// waits; and the public readers on an interrupted pipe.
+// pauses while signals without SA_RESTART cut the loader's wait for a writer
+// and its reads short; run-length images from a writer that keeps its end open;
+// a load cancelled while its failure line waits for a full standard output; a
+// file that reports a size of 0 yet holds data; pipes, valid and hostile (a
+// header claiming gigabytes that never come); the descriptor a load holds while
+// it waits; and the public readers on an interrupted pipe.
 
 #include <GL/gl.h>
 #include <fcntl.h>
@@ -67,7 +67,8 @@ void loadWhileFeeding(const std::function<void()>& load,
   feeder.join();
 }
 
-TEST(HostileStreams, SignalsDuringTheOpenAndReadsOfAFifoDoNotCutALoadShort) {
+TEST(HostileStreams,
+     SignalsWhileAFifoWaitsForAWriterAndIsReadDoNotCutALoadShort) {
   const SavedHandler saved = installInterruptingHandler();
   struct Case {
     SampleImage sample;
@@ -90,20 +91,21 @@ TEST(HostileStreams, SignalsDuringTheOpenAndReadsOfAFifoDoNotCutALoadShort) {
           makeFifo("interrupted" + std::to_string(index++) + ".tga");
       ASSERT_FALSE(path.empty());
       const int before = interruptionsHandled();
-      bool openInterrupted = false;
+      bool waitInterrupted = false;
       bool fed = false;
       LoadOutcome outcome{};
       loadWhileFeeding(
           [&] { outcome = loadThrough(entry, path, sampleOptions(c.sample)); },
           [&](const Reader& reader) {
-            // The open waits for a writer: interrupt it before there is one.
-            openInterrupted =
-                interruptBlockedCall(reader, SYS_openat, interruptions);
+            // The FIFO opens at once and the load waits for a writer in
+            // poll: interrupt the wait before there is one.
+            waitInterrupted =
+                interruptBlockedCall(reader, SYS_poll, interruptions);
             const int fd = openFifoForWriting(path, reader);
             fed = fd >= 0 && feedWithInterruptions(fd, c.sample.file, c.pauses,
                                                    interruptions, reader);
           });
-      EXPECT_TRUE(openInterrupted);
+      EXPECT_TRUE(waitInterrupted);
       EXPECT_TRUE(fed);
       EXPECT_EQ(interruptionsHandled() - before,
                 interruptions * static_cast<int>(1 + c.pauses.size()));
@@ -112,6 +114,45 @@ TEST(HostileStreams, SignalsDuringTheOpenAndReadsOfAFifoDoNotCutALoadShort) {
     }
   }
   restoreHandler(saved);
+}
+
+TEST(HostileStreams, AFifoWaitsForAWriterAndEndsWhenItLeavesWithoutWriting) {
+  // The FIFO opens before it has a writer, where a read would find the end
+  // of the data at once: the load must wait for a writer, as a blocking open
+  // would, and end once one has come and gone without a byte.
+  const struct {
+    const char* name;
+    std::function<TargaStatus(const std::string&)> call;
+  } calls[] = {
+      {"decodeTargaFile",
+       [](const std::string& path) {
+         TargaImage image{};
+         return decodeTargaFile(path.c_str(), image, 0);
+       }},
+      {"inspectTargaFile",
+       [](const std::string& path) {
+         TargaFileInfo info{};
+         return inspectTargaFile(path.c_str(), info);
+       }},
+  };
+  int index = 0;
+  for (const auto& c : calls) {
+    SCOPED_TRACE(c.name);
+    const std::string path =
+        makeFifo("no writer" + std::to_string(index++) + ".tga");
+    ASSERT_FALSE(path.empty());
+    bool waited = false;
+    TargaStatus status = TargaStatus::ok;
+    loadWhileFeeding([&] { status = c.call(path); },
+                     [&](const Reader& reader) {
+                       waited = waitUntilBlockedIn(reader, SYS_poll);
+                       const int fd = openFifoForWriting(path, reader);
+                       if (fd >= 0) close(fd);
+                     });
+    EXPECT_TRUE(waited) << "returned before a writer came";
+    EXPECT_EQ(status, TargaStatus::headerTooShort);
+    unlink(path.c_str());
+  }
 }
 
 TEST(HostileStreams, RunLengthImagesFromAStreamEndWithTheirLastPacket) {
@@ -350,7 +391,8 @@ TEST(HostileStreams, TheDescriptorALoadHoldsIsClosedOnExec) {
                        ignoreBrokenPipes();
                        const int fd = openFifoForWriting(path, reader);
                        if (fd < 0) return;
-                       if (waitUntilBlockedIn(reader, SYS_read)) {
+                       // Waiting for the first bytes, in poll.
+                       if (waitUntilBlockedIn(reader, SYS_poll)) {
                          held = descriptorsNaming(path, fd);
                          for (const int h : held) {
                            if (fcntl(h, F_GETFD) & FD_CLOEXEC)

@@ -41,7 +41,7 @@ SavedHandler installInterruptingHandler();
 void restoreHandler(const SavedHandler& saved);
 
 // True once the reader sits blocked in the system call `number` (SYS_read,
-// SYS_openat), as /proc/self/task/<tid>/syscall shows it; false when the
+// SYS_poll), as /proc/self/task/<tid>/syscall shows it; false when the
 // reader is done first or a minute passes.
 bool waitUntilBlockedIn(const Reader& reader, long number);
 

@@ -45,7 +45,8 @@
 //
 // READING
 //
-// A read or open cut short by a signal is taken up again. Files are opened
+// A read, an open or the wait for a FIFO's writer cut short by a signal is
+// taken up again. Files are opened
 // close-on-exec. A file's size is trusted to refuse a short file before
 // allocating only when it is a regular file that reports a size; from a
 // pipe or a file that reports none (under /proc), the buffer grows with the
@@ -68,16 +69,20 @@
 //
 // CANCELLATION
 //
-// The calls that read a file are cancellation points (pthread_cancel):
-// decodeTargaFile, where it opens the file and where it reads it, and
-// readTargaHeader, readTargaPixels, decodeRlePixels and decodeRlePacket,
-// where they read their stream. Closing a file is not one. decodeTargaMemory,
-// allocateZeroed, storeRlePixel and releaseTargaPixels have none. A call
-// cancelled at one releases what it holds as the thread unwinds: the
-// descriptor decodeTargaFile opened and every buffer, the decoder's and the
-// one readTargaPixels allocated (`pixels` is left null). What the caller
-// owns is the caller's: its stream, and a buffer it handed in. The library
-// is built with exceptions on, as glibc runs destructors by unwinding.
+// The calls that read a file are cancellation points (pthread_cancel), and
+// only where they wait for bytes: decodeTargaFile and inspectTargaFile
+// where they wait for a FIFO's writer (poll) and where they read the file
+// (read, pread), and readTargaHeader, readTargaPixels, decodeRlePixels and
+// decodeRlePacket, where they read their stream. Opening and closing a file
+// are not: both hold cancellation off, and a FIFO opens without waiting
+// for its writer, so that a cancel never finds a descriptor without its
+// owner. decodeTargaMemory, inspectTargaMemory, allocateZeroed,
+// storeRlePixel and releaseTargaPixels have none. A call cancelled at one
+// releases what it holds as the thread unwinds: the descriptor
+// decodeTargaFile or inspectTargaFile opened and every buffer, the
+// decoder's and the one readTargaPixels allocated (`pixels` is left null). What
+// the caller owns is the caller's: its stream, and a buffer it handed in. The
+// library is built with exceptions on, as glibc runs destructors by unwinding.
 //
 // writeTargaFile is a cancellation point where it writes the temporary file
 // and where it flushes it to disk (write, fsync), and nowhere else: creating
