@@ -45,6 +45,9 @@ void restoreHandler(const SavedHandler& saved);
 // reader is done first or a minute passes.
 bool waitUntilBlockedIn(const Reader& reader, long number);
 
+// True once the reader is done; false when a minute passes first.
+bool waitUntilDone(const Reader& reader);
+
 // Waits until the reader is done (false) or sits blocked in a read while
 // nothing written to the pipe or FIFO `fd` is left unread (true): it waits
 // for more than was sent. False too when a minute passes.
