@@ -20,6 +20,7 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "fixture_files.h"
 #include "process_resources.h"
@@ -173,7 +174,7 @@ TEST(CancelledDecode, CancelsAtRandomMomentsLoseNoDescriptor) {
        }},
   };
   constexpr int rounds = 1000;
-  std::mt19937 random(29);
+  std::mt19937 random(1);
   std::uniform_int_distribution<int> delay(0, 300);  // microseconds
   for (const Repeated& call : calls) {
     SCOPED_TRACE(call.name);
