@@ -1,9 +1,10 @@
 // Loads cancelled with pthread_cancel while they wait: a thread blocked
 // reading a FIFO whose writer stalls three quarters of the way through the
-// image, or blocked opening one that has no writer yet. Once the thread is
-// gone, the process must hold no more descriptors and no more heap than
-// before it started. No OpenGL context, so no driver thread allocates
-// behind the test's back.
+// image, or waiting for a writer of one that has none yet. Once the thread
+// is gone, the process must hold no more descriptors and no more heap than
+// before it started. And decodes and inspections of a small file cancelled
+// at random moments, the open among them, which must lose no descriptor.
+// No OpenGL context, so no driver thread allocates behind the test's back.
 
 #include <gtest/gtest.h>
 #include <malloc.h>
@@ -12,11 +13,16 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <random>
 #include <string>
+#include <thread>
+#include <utility>
 
+#include "fixture_files.h"
 #include "process_resources.h"
 #include "sample_images.h"
 #include "stream_feeder.h"
@@ -74,7 +80,7 @@ TEST(CancelledDecode, ACancelledLoadReleasesItsDescriptorAndEveryBuffer) {
   };
   const struct {
     std::string name;
-    const SampleImage* sample;  // null: cancelled in the open
+    const SampleImage* sample;  // null: cancelled before a writer comes
     std::function<void(const std::string&)> run;
   } cases[] = {
       {"decodeTargaFile, raw", &raw, decode(raw)},
@@ -82,7 +88,12 @@ TEST(CancelledDecode, ACancelledLoadReleasesItsDescriptorAndEveryBuffer) {
       {"decodeTargaFile, colour-mapped and expanded", &mapped, decode(mapped)},
       {"readTargaPixels, raw", &raw, readStream},
       {"readTargaPixels, run-length", &runLength, readStream},
-      {"decodeTargaFile, in the open", nullptr, decode(raw)},
+      {"decodeTargaFile, waiting for a writer", nullptr, decode(raw)},
+      {"inspectTargaFile, waiting for a writer", nullptr,
+       [](const std::string& path) {
+         TargaFileInfo info{};
+         inspectTargaFile(path.c_str(), info);
+       }},
   };
   int index = 0;
   for (const auto& c : cases) {
@@ -111,7 +122,8 @@ TEST(CancelledDecode, ACancelledLoadReleasesItsDescriptorAndEveryBuffer) {
                 writeRange(writer, file, 0, file.size() * 3 / 4) &&
                 waitsForMore(load.reader, writer);
     } else {
-      waiting = waitUntilBlockedIn(load.reader, SYS_openat);
+      // The FIFO opens at once; the wait for its writer is in poll.
+      waiting = waitUntilBlockedIn(load.reader, SYS_poll);
     }
     EXPECT_TRUE(waiting) << "the load was not found waiting";
     ASSERT_EQ(pthread_cancel(thread), 0);
@@ -125,6 +137,58 @@ TEST(CancelledDecode, ACancelledLoadReleasesItsDescriptorAndEveryBuffer) {
     const std::size_t heapAfter = heapInUse();
     EXPECT_LE(heapAfter, heapBefore + heapSlack)
         << heapAfter - heapBefore << " bytes more in use";
+  }
+}
+
+// Decodes or inspects the file at `path` over and over, until cancelled.
+struct Repeated {
+  const char* name;
+  void (*once)(const char* path);
+};
+
+void* repeat(void* argument) {
+  const auto& [call, path] =
+      *static_cast<std::pair<Repeated, std::string>*>(argument);
+  for (;;) call.once(path.c_str());
+  return nullptr;
+}
+
+TEST(CancelledDecode, CancelsAtRandomMomentsLoseNoDescriptor) {
+  // 30 bytes: the header and 2 x 2 pixels of 24 bits. A call this short
+  // spends much of its time opening and closing the file, where a cancel
+  // must not leave the descriptor without an owner.
+  const std::string path =
+      writeFixture("small.tga", tgaBytes(tgaImage(2, 2, 2, 24, Bytes(12, 7))));
+  ASSERT_FALSE(path.empty());
+  const Repeated calls[] = {
+      {"decodeTargaFile",
+       [](const char* file) {
+         TargaImage image{};
+         decodeTargaFile(file, image, 0);
+         releaseTargaPixels(image);
+       }},
+      {"inspectTargaFile",
+       [](const char* file) {
+         TargaFileInfo info{};
+         inspectTargaFile(file, info);
+       }},
+  };
+  constexpr int rounds = 1000;
+  std::mt19937 random(1);
+  std::uniform_int_distribution<int> delay(0, 300);  // microseconds
+  for (const Repeated& call : calls) {
+    SCOPED_TRACE(call.name);
+    std::pair<Repeated, std::string> argument{call, path};
+    const int descriptorsBefore = openDescriptors();
+    for (int round = 0; round < rounds; ++round) {
+      pthread_t thread;
+      ASSERT_EQ(pthread_create(&thread, nullptr, repeat, &argument), 0);
+      std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
+      ASSERT_EQ(pthread_cancel(thread), 0);
+      ASSERT_EQ(pthread_join(thread, nullptr), 0);
+    }
+    EXPECT_EQ(openDescriptors() - descriptorsBefore, 0)
+        << "descriptors lost in " << rounds << " cancels";
   }
 }
 

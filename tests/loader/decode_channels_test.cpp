@@ -1,9 +1,9 @@
 // The layouts a decode hands out beyond the file's own: alphaAsDeclared
 // against hand-built TGA 2.0 extension areas (every AttributesType, no
 // area, an alpha channel all 0 or not, 16-bit top bits), fourChannels for
-// every kind of pixel, the 1 MiB a pipe is read on for its footer, and every
-// combination of the seven options from memory, a file and a pipe, each
-// option checked against the decode without it. No OpenGL context.
+// every kind of pixel, and every combination of the seven options from
+// memory, a file and a pipe (which reads no footer), each option checked
+// against the decode without it. No OpenGL context.
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "decode_fixtures.h"
@@ -383,31 +384,6 @@ TEST(DecodeChannels, FourChannelsWidensEveryKindOfPixel) {
 }
 
 // ---------------------------------------------------------------------------
-// A pipe is read on after its pixel data for the footer, 1 MiB at most.
-
-TEST(DecodeChannels, APipeIsReadOnAMebibyteForItsFooter) {
-  // Declared alpha, all 0: kept where the area is found, 255 where not.
-  const Bytes image = tgaBytes(tgaImage(2, 2, 1, 32, Bytes(8, 0)));
-  ExtensionFields area;
-  area.attributesType = 3;
-  TargaDecodeOptions options;
-  options.alphaAsDeclared = true;
-  constexpr std::size_t mebibyte = std::size_t{1} << 20;
-  for (const std::size_t tail : {mebibyte, mebibyte + 1}) {
-    SCOPED_TRACE(std::to_string(tail) + " bytes after the pixel data");
-    const std::size_t padding = tail - 495 - 26;
-    const Bytes bytes =
-        concat({image, Bytes(padding, 0xEE), extensionArea(area),
-                footer(static_cast<std::uint32_t>(image.size() + padding))});
-    EXPECT_EQ(channel(decodeFromMemory(bytes, 0, options).pixels, 4, 3),
-              Bytes(2, 0));
-    EXPECT_EQ(
-        channel(decodeFromPipe(bytes, bytes.size(), 0, options).pixels, 4, 3),
-        Bytes(2, tail == mebibyte ? 0 : 255));
-  }
-}
-
-// ---------------------------------------------------------------------------
 // Every combination of the options
 
 // A fixture with what alphaAsDeclared makes of its alpha, for decodes in
@@ -417,13 +393,14 @@ struct ChannelFixture {
   Bytes bytes;
   LoadFlags flags;
   std::optional<Bytes> alpha;
+  Bytes image;  // `bytes` without an extension area: what a pipe decodes as
 };
 
 std::vector<ChannelFixture> channelFixtures() {
   std::vector<ChannelFixture> fixtures;
   // Their alpha, where they have any, is not 0 everywhere: kept.
   for (DecodeFixture& f : decodeFixtures(7, 5))
-    fixtures.push_back({f.name, f.bytes, f.flags, std::nullopt});
+    fixtures.push_back({f.name, f.bytes, f.flags, std::nullopt, f.bytes});
   TgaFile topFirst = tgaImage(10, 3, 2, 32, {});
   topFirst.imageDescriptor = 0x28;
   Bytes zeroAlpha;
@@ -434,21 +411,23 @@ std::vector<ChannelFixture> channelFixtures() {
   rightFirst.imageDescriptor = 0x18;
   rightFirst.pixelData = encodeRle({1, 0, 2, 9, 3, 0, 4, 0, 4, 0, 5, 0}, 2, 3);
   const Bytes mixedAlpha = {255, 0, 0, 255, 0, 255};
-  fixtures.push_back({"run-length 32-bit, alpha all 0, undefined",
-                      declaring(tgaBytes(topFirst), 2), 0, Bytes(6, 255)});
-  fixtures.push_back({"run-length 32-bit, alpha all 0, declared",
-                      declaring(tgaBytes(topFirst), 3), 0, std::nullopt});
-  fixtures.push_back({"run-length grey-alpha, declared none",
-                      declaring(tgaBytes(rightFirst), 0),
-                      LOAD_GREY_AS_LUMINANCE, Bytes(6, 255)});
-  fixtures.push_back({"16-bit map entries with alpha declared",
-                      declaring(sixteenBitFile(1, 16, 0, 0x29), 3), 0,
-                      mixedAlpha});
-  fixtures.push_back({"run-length 16-bit with one alpha bit, undeclared",
-                      sixteenBitFile(10, 16, 0x21, 0x29), 0, mixedAlpha});
-  fixtures.push_back({"raw 16-bit with one alpha bit, declared undefined",
-                      declaring(sixteenBitFile(2, 16, 1, 0x29), 1), 0,
-                      std::nullopt});
+  const auto add = [&](const char* name, const Bytes& image, int declared,
+                       LoadFlags flags, std::optional<Bytes> alpha) {
+    fixtures.push_back(
+        {name, declaring(image, declared), flags, std::move(alpha), image});
+  };
+  add("run-length 32-bit, alpha all 0, undefined", tgaBytes(topFirst), 2, 0,
+      Bytes(6, 255));
+  add("run-length 32-bit, alpha all 0, declared", tgaBytes(topFirst), 3, 0,
+      std::nullopt);
+  add("run-length grey-alpha, declared none", tgaBytes(rightFirst), 0,
+      LOAD_GREY_AS_LUMINANCE, Bytes(6, 255));
+  add("16-bit map entries with alpha declared", sixteenBitFile(1, 16, 0, 0x29),
+      3, 0, mixedAlpha);
+  add("run-length 16-bit with one alpha bit, undeclared",
+      sixteenBitFile(10, 16, 0x21, 0x29), noArea, 0, mixedAlpha);
+  add("raw 16-bit with one alpha bit, declared undefined",
+      sixteenBitFile(2, 16, 1, 0x29), 1, 0, std::nullopt);
   return fixtures;
 }
 
@@ -605,9 +584,10 @@ TEST(DecodeChannels, EveryCombinationAgreesFromMemoryFilesAndPipes) {
       EXPECT_EQ(
           differenceBetween(decodeFromFile(path, f.flags, options), result),
           "");
+      // A pipe shows no end, so it decodes as the image without its area.
       EXPECT_EQ(differenceBetween(
                     decodeFromPipe(f.bytes, f.bytes.size(), f.flags, options),
-                    result),
+                    decodeFromMemory(f.image, f.flags, options)),
                 "");
     }
     // Each option against the same decode without it.

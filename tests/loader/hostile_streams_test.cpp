@@ -1,27 +1,24 @@
 // Streams that are not plain files, read through loadTargaImage and
 // decodeTargaFile as a program would hand them over: a FIFO whose writer
-// pauses while signals without SA_RESTART cut the loader's open and reads
-// short; run-length images from a writer that keeps its end open; a load
-// cancelled while its failure line waits for a full standard output; a file
-// that reports a size of 0 yet holds data; pipes, valid and hostile (a header
-// claiming gigabytes that never come); the descriptor a load holds while it
-// waits; and the public readers on an interrupted pipe.
+// pauses while signals without SA_RESTART cut the loader's wait for a writer
+// and its reads short; run-length images from a writer that keeps its end open;
+// a load cancelled while its failure line waits for a full standard output; a
+// file that reports a size of 0 yet holds data; pipes, valid and hostile (a
+// header claiming gigabytes that never come); the descriptor a load holds while
+// it waits; and the public readers on an interrupted pipe.
 
 #include <GL/gl.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <malloc.h>
 #include <pthread.h>
-#include <spawn.h>
 #include <stdio_ext.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -32,6 +29,7 @@
 #include "address_space_cap.h"
 #include "fixture_files.h"
 #include "gl_context.h"
+#include "proc_file.h"
 #include "process_resources.h"
 #include "sample_images.h"
 #include "stream_feeder.h"
@@ -67,7 +65,8 @@ void loadWhileFeeding(const std::function<void()>& load,
   feeder.join();
 }
 
-TEST(HostileStreams, SignalsDuringTheOpenAndReadsOfAFifoDoNotCutALoadShort) {
+TEST(HostileStreams,
+     SignalsWhileAFifoWaitsForAWriterAndIsReadDoNotCutALoadShort) {
   const SavedHandler saved = installInterruptingHandler();
   struct Case {
     SampleImage sample;
@@ -90,20 +89,21 @@ TEST(HostileStreams, SignalsDuringTheOpenAndReadsOfAFifoDoNotCutALoadShort) {
           makeFifo("interrupted" + std::to_string(index++) + ".tga");
       ASSERT_FALSE(path.empty());
       const int before = interruptionsHandled();
-      bool openInterrupted = false;
+      bool waitInterrupted = false;
       bool fed = false;
       LoadOutcome outcome{};
       loadWhileFeeding(
           [&] { outcome = loadThrough(entry, path, sampleOptions(c.sample)); },
           [&](const Reader& reader) {
-            // The open waits for a writer: interrupt it before there is one.
-            openInterrupted =
-                interruptBlockedCall(reader, SYS_openat, interruptions);
+            // The FIFO opens at once and the load waits for a writer in
+            // poll: interrupt the wait before there is one.
+            waitInterrupted =
+                interruptBlockedCall(reader, SYS_poll, interruptions);
             const int fd = openFifoForWriting(path, reader);
             fed = fd >= 0 && feedWithInterruptions(fd, c.sample.file, c.pauses,
                                                    interruptions, reader);
           });
-      EXPECT_TRUE(openInterrupted);
+      EXPECT_TRUE(waitInterrupted);
       EXPECT_TRUE(fed);
       EXPECT_EQ(interruptionsHandled() - before,
                 interruptions * static_cast<int>(1 + c.pauses.size()));
@@ -112,6 +112,45 @@ TEST(HostileStreams, SignalsDuringTheOpenAndReadsOfAFifoDoNotCutALoadShort) {
     }
   }
   restoreHandler(saved);
+}
+
+TEST(HostileStreams, AFifoWaitsForAWriterAndEndsWhenItLeavesWithoutWriting) {
+  // The FIFO opens before it has a writer, where a read would find the end
+  // of the data at once: the load must wait for a writer, as a blocking open
+  // would, and end once one has come and gone without a byte.
+  const struct {
+    const char* name;
+    std::function<TargaStatus(const std::string&)> call;
+  } calls[] = {
+      {"decodeTargaFile",
+       [](const std::string& path) {
+         TargaImage image{};
+         return decodeTargaFile(path.c_str(), image, 0);
+       }},
+      {"inspectTargaFile",
+       [](const std::string& path) {
+         TargaFileInfo info{};
+         return inspectTargaFile(path.c_str(), info);
+       }},
+  };
+  int index = 0;
+  for (const auto& c : calls) {
+    SCOPED_TRACE(c.name);
+    const std::string path =
+        makeFifo("no writer" + std::to_string(index++) + ".tga");
+    ASSERT_FALSE(path.empty());
+    bool waited = false;
+    TargaStatus status = TargaStatus::ok;
+    loadWhileFeeding([&] { status = c.call(path); },
+                     [&](const Reader& reader) {
+                       waited = waitUntilBlockedIn(reader, SYS_poll);
+                       const int fd = openFifoForWriting(path, reader);
+                       if (fd >= 0) close(fd);
+                     });
+    EXPECT_TRUE(waited) << "returned before a writer came";
+    EXPECT_EQ(status, TargaStatus::headerTooShort);
+    unlink(path.c_str());
+  }
 }
 
 TEST(HostileStreams, RunLengthImagesFromAStreamEndWithTheirLastPacket) {
@@ -170,70 +209,6 @@ TEST(HostileStreams, RunLengthImagesFromAStreamEndWithTheirLastPacket) {
       }
     }
   }
-}
-
-// A file that reports a size of 0 yet holds data: /proc/<pid>/environ of a
-// child whose environment strings are the image's bytes, cut at each zero
-// byte (the zero that ends each string puts it back; one more follows the
-// last). Files under /proc report 0 whatever they hold, as do some FUSE
-// file systems. The child is `cat`, which ignores its environment and waits
-// for its standard input to end.
-struct ProcFile {
-  pid_t child = -1;
-  int childInput = -1;  // closing it ends the child
-  std::string path;
-};
-
-// How long to wait for a child to be ready before letting the test fail.
-constexpr auto patience = std::chrono::seconds(60);
-
-ProcFile procFileHolding(const Bytes& bytes) {
-  std::vector<std::string> strings(1);
-  for (const std::uint8_t byte : bytes) {
-    if (byte == 0)
-      strings.emplace_back();
-    else
-      strings.back().push_back(static_cast<char>(byte));
-  }
-  std::vector<char*> environment;
-  for (std::string& s : strings) environment.push_back(s.data());
-  environment.push_back(nullptr);
-
-  ProcFile file;
-  const Pipe input = openPipe();
-  if (input.readEnd < 0) return file;
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, input.readEnd, STDIN_FILENO);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null",
-                                   O_WRONLY, 0);
-  char name[] = "cat";
-  char* arguments[] = {name, nullptr};
-  pid_t child = -1;
-  const bool spawned = posix_spawn(&child, "/bin/cat", &actions, nullptr,
-                                   arguments, environment.data()) == 0;
-  posix_spawn_file_actions_destroy(&actions);
-  close(input.readEnd);
-  if (!spawned) {
-    close(input.writeEnd);
-    return file;
-  }
-  file = {child, input.writeEnd, "/proc/" + std::to_string(child) + "/environ"};
-  // posix_spawn returns once the child has begun its exec, which sets the
-  // environment's place a little later: until then the file reads empty.
-  Bytes expected = bytes;
-  expected.push_back(0);
-  const auto deadline = std::chrono::steady_clock::now() + patience;
-  while (readFile(file.path) != expected &&
-         std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  return file;
-}
-
-void endProcFile(const ProcFile& file) {
-  close(file.childInput);
-  int status = 0;
-  waitpid(file.child, &status, 0);
 }
 
 TEST(HostileStreams, AFileThatReportsNoSizeYetHoldsDataLoadsWhole) {
@@ -350,7 +325,8 @@ TEST(HostileStreams, TheDescriptorALoadHoldsIsClosedOnExec) {
                        ignoreBrokenPipes();
                        const int fd = openFifoForWriting(path, reader);
                        if (fd < 0) return;
-                       if (waitUntilBlockedIn(reader, SYS_read)) {
+                       // Waiting for the first bytes, in poll.
+                       if (waitUntilBlockedIn(reader, SYS_poll)) {
                          held = descriptorsNaming(path, fd);
                          for (const int h : held) {
                            if (fcntl(h, F_GETFD) & FD_CLOEXEC)

@@ -119,6 +119,20 @@ Bytes alphaImage() {
   return tgaBytes(tgaImage(2, 2, 1, 32, {1, 2, 3, 0x40, 4, 5, 6, 0x40}));
 }
 
+Bytes alphaImageOf(std::uint8_t imageType, std::uint8_t alpha) {
+  Bytes pixels;
+  for (std::uint8_t i = 0; i < 6; ++i)
+    pixels.insert(pixels.end(), {i, 20, 30, alpha});
+  return tgaBytes(tgaImage(imageType, 3, 2, 32,
+                           imageType == 10 ? encodeRle(pixels, 4, 3) : pixels));
+}
+
+Bytes declaringAlpha(const Bytes& image, std::uint8_t attributesType) {
+  ExtensionFields area;
+  area.attributesType = attributesType;
+  return withExtension(image, area);
+}
+
 std::vector<LyingFooter> lyingFooters() {
   const Bytes image = alphaImage();
   const auto at = static_cast<std::uint32_t>(image.size());

@@ -42,6 +42,12 @@ Bytes sampleLikeFile(const ExtensionFields& area);
 // AttributesType 0 that counted would make the alpha 255.
 Bytes alphaImage();
 
+// 3 x 2 pixels of 32 bits, raw (imageType 2) or run-length (10), every alpha
+// byte `alpha` and no extension area; and the same with an area of
+// `attributesType` and its footer.
+Bytes alphaImageOf(std::uint8_t imageType, std::uint8_t alpha);
+Bytes declaringAlpha(const Bytes& image, std::uint8_t attributesType);
+
 // alphaImage() with footers that lie, or with none: none of them has an
 // extension area that counts.
 struct LyingFooter {

@@ -81,6 +81,15 @@ bool waitUntilBlockedIn(const Reader& reader, long number) {
                    [&] { return blockedSyscall(reader.tid) == number; });
 }
 
+bool waitUntilDone(const Reader& reader) {
+  const auto deadline = std::chrono::steady_clock::now() + patience;
+  while (!reader.done.load()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(pollInterval);
+  }
+  return true;
+}
+
 bool waitsForMore(const Reader& reader, int fd) {
   return pollUntil(reader, [&] {
     return blockedSyscall(reader.tid) == SYS_read && unreadBytes(fd) == 0;

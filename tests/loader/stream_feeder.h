@@ -41,9 +41,12 @@ SavedHandler installInterruptingHandler();
 void restoreHandler(const SavedHandler& saved);
 
 // True once the reader sits blocked in the system call `number` (SYS_read,
-// SYS_openat), as /proc/self/task/<tid>/syscall shows it; false when the
+// SYS_poll), as /proc/self/task/<tid>/syscall shows it; false when the
 // reader is done first or a minute passes.
 bool waitUntilBlockedIn(const Reader& reader, long number);
+
+// True once the reader is done; false when a minute passes first.
+bool waitUntilDone(const Reader& reader);
 
 // Waits until the reader is done (false) or sits blocked in a read while
 // nothing written to the pipe or FIFO `fd` is left unread (true): it waits

@@ -44,15 +44,19 @@
 //
 // READING
 //
-// A read or open cut short by a signal is taken up again. Files are opened
-// close-on-exec. A file's size is trusted to refuse a short file before
-// allocating only when it is a regular file that reports a size; from a
-// pipe or a file that reports none (under /proc), the buffer grows with the
-// data that has arrived, up to imageSize. From a pipe, a FIFO or a terminal,
-// nothing past the image is read (but for the footer alphaAsDeclared looks
-// for): a decode returns as soon as the image has arrived, whether or not
-// the writer keeps its end open, and what follows the image stays in the
-// stream for the next reader.
+// A read, an open or the wait for a FIFO's writer cut short by a signal is
+// taken up again. Files are opened close-on-exec. A file's size is trusted to
+// refuse a short file before allocating only when it is a regular file that
+// reports a size; from a pipe or a file that reports none (under /proc), the
+// buffer grows with the data that has arrived, up to imageSize. From a pipe, a
+// FIFO or a terminal, nothing past the image is read: a decode returns as soon
+// as the image has arrived, whether or not the writer keeps its end open, and
+// what follows the image (its extension area and footer too) stays in the
+// stream for the next reader. A footer is the last 26 bytes of a file, so it is
+// looked for only where the end is known: memory, and a regular file that
+// reports its size. A pipe, a FIFO, a terminal or a file that reports size 0
+// shows no end, so neither alphaAsDeclared nor inspectTargaFile reads a footer
+// there, and alpha is judged as in a file without an extension area.
 //
 // On Windows a path is UTF-8 too, so a name of any letters opens (one that
 // is not UTF-8 is taken in the system's code page, as fopen takes it), and
@@ -67,16 +71,20 @@
 //
 // CANCELLATION
 //
-// The calls that read a file are cancellation points (pthread_cancel):
-// decodeTargaFile, where it opens the file and where it reads it, and
-// readTargaHeader, readTargaPixels, decodeRlePixels and decodeRlePacket,
-// where they read their stream. Closing a file is not one. decodeTargaMemory,
-// allocateZeroed, storeRlePixel and releaseTargaPixels have none. A call
-// cancelled at one releases what it holds as the thread unwinds: the
-// descriptor decodeTargaFile opened and every buffer, the decoder's and the
-// one readTargaPixels allocated (`pixels` is left null). What the caller
-// owns is the caller's: its stream, and a buffer it handed in. The library
-// is built with exceptions on, as glibc runs destructors by unwinding.
+// The calls that read a file are cancellation points (pthread_cancel), and
+// only where they wait for bytes: decodeTargaFile and inspectTargaFile
+// where they wait for a FIFO's writer (poll) and where they read the file
+// (read, pread), and readTargaHeader, readTargaPixels, decodeRlePixels and
+// decodeRlePacket, where they read their stream. Opening and closing a file
+// are not: both hold cancellation off, and a FIFO opens without waiting
+// for its writer, so that a cancel never finds a descriptor without its
+// owner. decodeTargaMemory, inspectTargaMemory, allocateZeroed,
+// storeRlePixel and releaseTargaPixels have none. A call cancelled at one
+// releases what it holds as the thread unwinds: the descriptor
+// decodeTargaFile or inspectTargaFile opened and every buffer, the
+// decoder's and the one readTargaPixels allocated (`pixels` is left null). What
+// the caller owns is the caller's: its stream, and a buffer it handed in. The
+// library is built with exceptions on, as glibc runs destructors by unwinding.
 //
 // writeTargaFile is a cancellation point where it writes the temporary file
 // and where it flushes it to disk (write, fsync), and nowhere else: creating
@@ -284,10 +292,10 @@ struct TargaDecodeOptions {
   //   GL_RGBA (GL_BGRA) with alpha 255 or 0; all others to GL_RGB as
   //   without the option. 15-bit pixels and entries have no alpha bit.
   // Premultiplied pixels are not divided: inspectTargaFile tells which
-  // kind a file declares. From memory or a regular file the footer is read
-  // where it is; from a pipe, by reading on after the pixel data until the
-  // writer closes it, at most 1 MiB (a longer tail, or an area before the
-  // end of the pixel data, counts as no extension area).
+  // kind a file declares. The footer is read where it is, from memory or
+  // a regular file that reports its size; any other source (a pipe, a
+  // FIFO, a terminal, a file under /proc) has none to find (see READING),
+  // and its alpha follows the undeclared rule.
   bool alphaAsDeclared = false;
   // Every image comes out with 4 bytes a pixel: format GL_RGBA, or GL_BGRA
   // for colour under fileChannelOrder. 3-byte colour gets alpha 255;
@@ -408,11 +416,12 @@ struct TargaFileInfo {
 // Fills `info` with what the file at `path` says of itself, without
 // decoding its pixels: for atlas packing, asset tools, or choosing a texture
 // format before the decode. Reads only the header, the image ID, and, in a
-// regular file, the footer and extension area (positioned reads at the
-// end); a pipe is read no further than the image ID, so it never shows a
-// footer. Succeeds whenever the 18-byte header is there, whatever follows
-// (a file cut after its header inspects fine); fileNotFound or
-// headerTooShort otherwise, with `info` all zero.
+// regular file that reports its size, the footer and extension area
+// (positioned reads at the end); any other file (a pipe, a file under
+// /proc) is read no further than the image ID, so it never shows a footer.
+// Succeeds whenever the 18-byte header is there, whatever follows (a file cut
+// after its header inspects fine); fileNotFound or headerTooShort otherwise,
+// with `info` all zero.
 TGALOAD_API TargaStatus inspectTargaFile(const char* path, TargaFileInfo& info);
 
 // As inspectTargaFile, from the `size` bytes at `data`, which hold a whole

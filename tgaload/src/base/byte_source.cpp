@@ -87,6 +87,11 @@ bool openFileSource(const char* path, ByteSource& source) {
   return true;
 }
 
+void waitForWriter(const ByteSource& source) {
+  if (source.descriptor >= 0 && source.fileSize < 0)
+    waitForWriter(source.descriptor);
+}
+
 void closeFileSource(ByteSource& source) {
   // Windows' C runtime takes closing -1 for a fault of the caller's.
   if (source.descriptor < 0) return;

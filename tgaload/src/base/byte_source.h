@@ -62,8 +62,15 @@ bool canSeek(const ByteSource& source);
 // Opens `path` for reading, close-on-exec, taking an interrupted open up
 // again, as a descriptor source (which may be read ahead: nothing reads the
 // file after the decoder). False when the path cannot be opened as a file:
-// missing, unreadable, or a directory.
+// missing, unreadable, or a directory. Not a cancellation point, and a FIFO
+// opens without waiting for its writer: give the source its owner
+// (CloseOnExit), then call waitForWriter before the first read.
 bool openFileSource(const char* path, ByteSource& source);
+
+// Waits until a FIFO that openFileSource opened has a writer and data or
+// the end of it (platform_io.h); at once for a file that reported its size.
+// A cancellation point.
+void waitForWriter(const ByteSource& source);
 
 // Closes what openFileSource opened. Not a cancellation point: a cancel
 // acted on here could leave the descriptor open.

@@ -17,7 +17,18 @@ namespace tgaload_detail {
 // directory. `size` gets the size of a regular file that reports one above
 // 0, else -1 (a pipe, a terminal, a Linux /proc file, which reports 0 yet
 // holds data).
+// Not a cancellation point, and it does not wait: a FIFO with no writer
+// opens at once, and waitForWriter waits for one. A cancel acted on in a
+// blocking open would unwind with the new descriptor owned by nobody; the
+// caller hands it to its owner before its next cancellation point.
 int openFileForReading(const char* path, std::int64_t& size);
+
+// Waits until a FIFO that openFileForReading opened has bytes to read or a
+// writer that has come and closed its end (the first read then finds the
+// end of the data), as a blocking open and read would; returns at once for
+// anything else. A cancellation point where it waits (POSIX poll); Windows
+// opens no pipe without its writer, so there it returns at once.
+void waitForWriter(int descriptor);
 
 // Reads up to `count` bytes into `out`; fewer only at the end of the data or
 // on a read error. A read cut short by a signal is taken up again.

@@ -1,6 +1,7 @@
 // The platform's part of reading, on POSIX systems.
 
 #include <fcntl.h>
+#include <poll.h>
 #include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -34,12 +35,13 @@ std::size_t readAll(void* out, std::size_t count, Read read) {
   return got;
 }
 
-}  // namespace
-
-int openFileForReading(const char* path, std::int64_t& size) {
+// The open itself, with cancellation held off by the caller. O_NONBLOCK
+// keeps a FIFO with no writer from blocking the open, and is cleared once
+// open, so that reads wait for data (a regular file ignores it).
+int openWithoutWaiting(const char* path, std::int64_t& size) {
   int descriptor = -1;
   do {
-    descriptor = ::open(path, O_RDONLY | O_CLOEXEC);
+    descriptor = ::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   } while (descriptor < 0 && errno == EINTR);
   if (descriptor < 0) return -1;
   // One fstat for both questions. A directory opens, but holds no file to
@@ -49,8 +51,38 @@ int openFileForReading(const char* path, std::int64_t& size) {
     closeFile(descriptor);
     return -1;
   }
+  if (!S_ISREG(status.st_mode)) {
+    const int flags = fcntl(descriptor, F_GETFL);
+    if (flags < 0 || fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+      closeFile(descriptor);
+      return -1;
+    }
+  }
   size = sizeOfRegular(status);
   return descriptor;
+}
+
+}  // namespace
+
+int openFileForReading(const char* path, std::int64_t& size) {
+  // open is a cancellation point, and glibc may act on a cancel there once
+  // the call has opened the file. A cancel held off meanwhile is acted on
+  // at the caller's next cancellation point, the descriptor owned by then.
+  int state = 0;
+  pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, &state);
+  const int descriptor = openWithoutWaiting(path, size);
+  pthread_setcancelstate(state, &state);
+  return descriptor;
+}
+
+void waitForWriter(int descriptor) {
+  // Linux reports no hang-up on a FIFO opened with O_NONBLOCK until a
+  // writer has come, so poll waits for one; with a writer it waits for
+  // data or for the writer to close its end, as the first read would. Any
+  // other file is ready at once, or waits where the read would.
+  pollfd ready{descriptor, POLLIN, 0};
+  while (::poll(&ready, 1, -1) < 0 && errno == EINTR) {
+  }
 }
 
 std::size_t readFromFile(int descriptor, void* out, std::size_t count) {

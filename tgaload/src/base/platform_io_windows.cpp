@@ -88,6 +88,10 @@ int openFileForReading(const char* path, std::int64_t& size) {
   return descriptor;
 }
 
+// A named pipe opens only once its server has made it, so nothing waits
+// here.
+void waitForWriter(int) {}
+
 std::size_t readFromFile(int descriptor, void* out, std::size_t count) {
   return readHandle(handleOf(descriptor), out, count, nullptr);
 }

@@ -4,36 +4,30 @@
 
 #include "base/targa_extension.h"
 
-#include <algorithm>
-#include <cstdlib>
 #include <cstring>
 
 #include "base/header_fields.h"
 #include "base/platform_io.h"
-#include "base/release_on_exit.h"
 
 namespace tgaload_detail {
 namespace {
 
-// The end of a file as the footer reader can reach it: the whole file
-// through a descriptor, or the file's bytes from `start` to its end held in
+// A file whose end is known: read through a descriptor, or held whole in
 // memory.
-struct FileEnd {
+struct WholeFile {
   int descriptor;             // -1: the bytes below
-  const std::uint8_t* bytes;  // the file's bytes from `start` on
-  std::uint64_t start;        // where `bytes` start in the file
+  const std::uint8_t* bytes;  // memory: the file's bytes
   std::uint64_t size;         // the file's size
 };
 
 // Copies `count` bytes at `offset` of the file into `out`; false when the
-// file, or what of it is at hand, does not hold them all.
-bool readAt(const FileEnd& end, std::uint64_t offset, std::size_t count,
+// file does not hold them all.
+bool readAt(const WholeFile& file, std::uint64_t offset, std::size_t count,
             std::uint8_t* out) {
-  if (offset > end.size || count > end.size - offset) return false;
-  if (end.descriptor >= 0)
-    return readFromFileAt(end.descriptor, out, count, offset) == count;
-  if (offset < end.start) return false;
-  std::memcpy(out, end.bytes + (offset - end.start), count);
+  if (offset > file.size || count > file.size - offset) return false;
+  if (file.descriptor >= 0)
+    return readFromFileAt(file.descriptor, out, count, offset) == count;
+  std::memcpy(out, file.bytes + offset, count);
   return true;
 }
 
@@ -86,35 +80,13 @@ void storeExtension(const std::uint8_t* area, TargaFileInfo& info) {
   info.alphaKind = alphaKindOf(area[494]);
 }
 
-// Reads the stream from where it stands to its end into `tail` (allocated
-// here and grown as it fills; the caller frees it) and its size into
-// `size`. False when the end is more than longestStreamTail bytes away, or
-// the memory is refused.
-bool readTail(ByteSource& source, std::uint8_t*& tail, std::size_t& size) {
-  // One byte past the limit shows the tail is too long.
-  constexpr std::size_t limit = longestStreamTail + 1;
-  std::size_t capacity = std::size_t{64} << 10;
-  size = 0;
-  for (;;) {
-    auto* grown = static_cast<std::uint8_t*>(std::realloc(tail, capacity));
-    if (!grown) return false;
-    tail = grown;
-    const std::size_t wanted = capacity - size;
-    const std::size_t got = readBytes(source, tail + size, wanted);
-    size += got;
-    if (got < wanted) return true;
-    if (size == limit) return false;
-    capacity = std::min(limit, 2 * capacity);
-  }
-}
-
 // The footer and, where it points at a sound one, the extension area of
-// the file at `end` into `info`.
-void readFooterAndExtension(const FileEnd& end, TargaFileInfo& info) {
+// `file` into `info`.
+void readFooterAndExtension(const WholeFile& file, TargaFileInfo& info) {
   // A footer needs a header before it.
-  if (end.size < headerBytes + footerBytes) return;
+  if (file.size < headerBytes + footerBytes) return;
   std::uint8_t footer[footerBytes];
-  if (!readAt(end, end.size - footerBytes, footerBytes, footer) ||
+  if (!readAt(file, file.size - footerBytes, footerBytes, footer) ||
       std::memcmp(footer + 8, footerSignature, sizeof footerSignature) != 0)
     return;
   info.hasFooter = true;
@@ -124,8 +96,8 @@ void readFooterAndExtension(const FileEnd& end, TargaFileInfo& info) {
   const std::uint64_t offset = info.extensionOffset;
   std::uint8_t area[extensionBytes];
   if (offset < headerBytes ||
-      offset + extensionBytes > end.size - footerBytes ||
-      !readAt(end, offset, extensionBytes, area) ||
+      offset + extensionBytes > file.size - footerBytes ||
+      !readAt(file, offset, extensionBytes, area) ||
       word16(area) != extensionBytes)
     return;
   storeExtension(area, info);
@@ -133,32 +105,24 @@ void readFooterAndExtension(const FileEnd& end, TargaFileInfo& info) {
 
 }  // namespace
 
-TargaAlphaKind declaredAlphaKind(ByteSource& source) {
-  TargaFileInfo info{};
-  if (readFooterWhereItIs(source, info)) return info.alphaKind;
-  // A stream of unknown size, read on from where the pixel data ended.
-  const long here =
-      source.file ? std::ftell(source.file) : static_cast<long>(source.at);
-  if (here < 0) return TargaAlphaKind::unknown;
-  std::uint8_t* tail = nullptr;
-  const FreeOnExit<std::uint8_t> ownTail(tail);
-  std::size_t tailBytes = 0;
-  if (!readTail(source, tail, tailBytes)) return TargaAlphaKind::unknown;
-  const auto start = static_cast<std::uint64_t>(here);
-  readFooterAndExtension({-1, tail, start, start + tailBytes}, info);
-  return info.alphaKind;
-}
-
 bool readFooterWhereItIs(const ByteSource& source, TargaFileInfo& info) {
   if (inMemory(source)) {
-    readFooterAndExtension({-1, source.begin, 0, source.size}, info);
+    readFooterAndExtension({-1, source.begin, source.size}, info);
     return true;
   }
   if (source.descriptor < 0 || source.fileSize <= 0) return false;
-  readFooterAndExtension({source.descriptor, nullptr, 0,
-                          static_cast<std::uint64_t>(source.fileSize)},
-                         info);
+  readFooterAndExtension(
+      {source.descriptor, nullptr, static_cast<std::uint64_t>(source.fileSize)},
+      info);
   return true;
+}
+
+TargaAlphaKind declaredAlphaKind(const ByteSource& source) {
+  // A source whose end is not known declares nothing: no footer can be
+  // told from the bytes of what follows the image.
+  TargaFileInfo info{};
+  readFooterWhereItIs(source, info);
+  return info.alphaKind;
 }
 
 }  // namespace tgaload_detail

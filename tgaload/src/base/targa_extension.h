@@ -17,10 +17,6 @@ constexpr std::size_t extensionBytes = 495;
 // The footer's last 18 bytes: the signature and its zero byte.
 constexpr char footerSignature[] = "TRUEVISION-XFILE.";
 
-// A stream of unknown size is read on after the pixel data this far at most
-// to find its footer; past that it has no extension area.
-constexpr std::size_t longestStreamTail = std::size_t{1} << 20;
-
 // Reads the footer and, where the footer points at a sound one, the
 // extension area into `info`: hasFooter, the two offsets, hasExtension,
 // alphaKind and the extension's fields. Those fields stay as they were
@@ -31,12 +27,10 @@ constexpr std::size_t longestStreamTail = std::size_t{1} << 20;
 // nothing read, for any other source.
 bool readFooterWhereItIs(const ByteSource& source, TargaFileInfo& info);
 
-// The alpha kind the file behind `source` declares, for a decode that has
-// read the pixel data and stands right after it. Memory and regular files
-// have their footer read where it is; a stream of unknown size is read on
-// to its end, at most longestStreamTail bytes (a longer tail declares
-// nothing).
-TargaAlphaKind declaredAlphaKind(ByteSource& source);
+// The alpha kind the file behind `source` declares: read as
+// readFooterWhereItIs reads it, and unknown from any other source (a pipe,
+// a FIFO, a terminal, a file that reports no size), whose end is not known.
+TargaAlphaKind declaredAlphaKind(const ByteSource& source);
 
 }  // namespace tgaload_detail
 

@@ -189,6 +189,7 @@ TargaStatus decodeTargaFile(const char* path, TargaImage& image,
   ByteSource source{};
   if (!openFileSource(path, source)) return TargaStatus::fileNotFound;
   const CloseOnExit closer(source);
+  waitForWriter(source);
   return decodeTarga(source, image, flags, options);
 }
 

@@ -30,6 +30,7 @@ TargaStatus inspectTargaFile(const char* path, TargaFileInfo& info) {
     return TargaStatus::fileNotFound;
   }
   const CloseOnExit closer(source);
+  waitForWriter(source);
   const TargaStatus status = inspectStart(source, info);
   // A regular file's end is read where it is; a pipe's is never reached.
   if (status == TargaStatus::ok) readFooterWhereItIs(source, info);
