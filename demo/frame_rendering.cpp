@@ -2,7 +2,7 @@
 // the animation of their angles.
 
 #include <GL/glu.h>
-#include <GL/glut.h>
+#include <GL/freeglut.h>
 
 #include "texture_demo.h"
 

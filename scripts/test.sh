@@ -69,7 +69,16 @@ ctest --test-dir "$build" --output-on-failure -j "$jobs"
 # 4. Windows: the cross build and its tests under Wine, in a Wine prefix of
 # the tree's own (cmake/toolchains/run-under-wine.sh).
 windows=${WINDOWS_DIR:-build-windows}
+# The demo's freeglut, built into the tree the first time (scripts/common.sh);
+# without it the demo and its tests are left out, with a line saying so.
+windows_demo=(-DTGALOAD_BUILD_DEMO=ON)
+if freeglut=$(windows_freeglut "$windows"); then
+  [[ -z $freeglut ]] || windows_demo+=("-DCMAKE_PREFIX_PATH=$freeglut")
+else
+  echo "Windows demo left out: no freeglut for Windows"
+  windows_demo=(-DTGALOAD_BUILD_DEMO=OFF)
+fi
 cmake --preset windows -B "$windows" -DTGALOAD_WERROR=ON \
-  -DTGALOAD_REQUIRE_ALL=ON
+  -DTGALOAD_REQUIRE_ALL=ON "${windows_demo[@]}"
 cmake --build "$windows"
 ctest --test-dir "$windows" --output-on-failure -j "$jobs"
