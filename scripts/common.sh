@@ -58,6 +58,7 @@ windows_freeglut() {
   fi
   local release mirror
   release=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
+  # shellcheck disable=SC2016  # $(REPO_URI) is apt's field, not the shell's
   mirror=$(apt-get indextargets --format '$(REPO_URI)' 'Identifier: Packages' \
     "Release: $release" 'Component: main' 2>/dev/null | head -n 1)
   if [[ -z $release || -z $mirror ]]; then

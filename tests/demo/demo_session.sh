@@ -229,6 +229,7 @@ if [[ -z ${DISPLAY:-} ]] || ! xdpyinfo >/dev/null 2>&1; then
   echo "FAIL: these tests need an X display; DISPLAY='${DISPLAY:-}'"
   exit 1
 fi
+# shellcheck disable=SC2034  # read by the tests that source this file
 if [[ -n ${WINDOW_FRAME:-} ]] &&
   ! demo_origin=$("${demo_emulator[@]}" "$WINDOW_FRAME" | tr -d '\r'); then
   echo "FAIL: window-frame failed"
