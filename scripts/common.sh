@@ -58,9 +58,15 @@ windows_freeglut() {
   fi
   local release mirror
   release=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
-  # shellcheck disable=SC2016  # $(REPO_URI) is apt's field, not the shell's
-  mirror=$(apt-get indextargets --format '$(REPO_URI)' 'Identifier: Packages' \
-    "Release: $release" 'Component: main' 2>/dev/null | head -n 1)
+  # The sources name the release by its codename, or by its suite, which
+  # apt's lists then give the codename of.
+  local field
+  for field in Release Codename; do
+    # shellcheck disable=SC2016  # $(REPO_URI) is apt's field, not the shell's
+    mirror=$(apt-get indextargets --format '$(REPO_URI)' 'Identifier: Packages' \
+      "$field: $release" 'Component: main' 2>/dev/null | head -n 1)
+    [[ -z $mirror ]] || break
+  done
   if [[ -z $release || -z $mirror ]]; then
     echo "freeglut for Windows: no Debian release and mirror in apt's sources" >&2
     return 1
