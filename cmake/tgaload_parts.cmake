@@ -58,7 +58,22 @@ if(TGALOAD_BUILD_TESTS)
   endif()
 endif()
 if(TGALOAD_BUILD_DEMO)
-  find_package(GLUT QUIET)
+  if(WIN32)
+    # freeglut's own CMake package, which MSYS2's and vcpkg's freeglut and a
+    # build of its sources install (one with GL/glut.h is found below too).
+    # Its static library when there is one, so that the demo needs no DLL
+    # beyond Windows' own; that target brings FREEGLUT_STATIC along.
+    find_package(FreeGLUT CONFIG QUIET)
+    foreach(target FreeGLUT::freeglut_static FreeGLUT::freeglut)
+      if(TARGET ${target} AND NOT TARGET GLUT::GLUT)
+        add_library(GLUT::GLUT ALIAS ${target})
+        set(GLUT_FOUND ON)
+      endif()
+    endforeach()
+  endif()
+  if(NOT GLUT_FOUND)
+    find_package(GLUT QUIET)
+  endif()
 endif()
 if(TGALOAD_BUILD_BENCH)
   find_package(benchmark QUIET)
@@ -94,9 +109,14 @@ tgaload_part(TGALOAD_BUILD_TESTS "Tests"
   GTest_FOUND "GoogleTest (libgtest-dev, googletest)"
   CMAKE_C_COMPILER "a C compiler (gcc)"
   tgaload_test_stb_found "stb_image (libstb-dev)")
+if(WIN32)
+  set(tgaload_glut "freeglut for Windows (MSYS2 mingw-w64-x86_64-freeglut, vcpkg freeglut, or a build of it in CMAKE_PREFIX_PATH)")
+else()
+  set(tgaload_glut "GLUT (freeglut3-dev)")
+endif()
 tgaload_part(TGALOAD_BUILD_DEMO "Demo"
   TGALOAD_OPENGL "the OpenGL layer (TGALOAD_OPENGL)"
-  GLUT_FOUND "GLUT (freeglut3-dev)")
+  GLUT_FOUND "${tgaload_glut}")
 tgaload_part(TGALOAD_BUILD_BENCH "Benchmarks"
   TGALOAD_OPENGL "the OpenGL layer (TGALOAD_OPENGL)"
   ${tgaload_egl_found}

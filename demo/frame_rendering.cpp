@@ -1,8 +1,8 @@
 // Drawing a frame: the projection that follows the window, the two cubes and
 // the animation of their angles.
 
+#include <GL/freeglut.h>
 #include <GL/glu.h>
-#include <GL/glut.h>
 
 #include "texture_demo.h"
 

@@ -1,7 +1,7 @@
 // texture-demo: two tumbling cubes with a TGA image on every face.
 // Escape quits, Up switches to full screen, Down back to the window.
 
-#include <GL/glut.h>
+#include <GL/freeglut.h>
 
 #include "texture_demo.h"
 

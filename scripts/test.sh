@@ -74,7 +74,16 @@ ctest --test-dir "$build" --output-on-failure -j "$jobs"
 # tests of UTF-8 names fail. Debian's C library has C.UTF-8 built in.
 export LANG=C.UTF-8 LC_ALL=C.UTF-8
 windows=${WINDOWS_DIR:-build-windows}
+# The demo's freeglut, built into the tree the first time (scripts/common.sh);
+# without it the demo and its tests are left out, with a line saying so.
+windows_demo=(-DTGALOAD_BUILD_DEMO=ON)
+if freeglut=$(windows_freeglut "$windows"); then
+  [[ -z $freeglut ]] || windows_demo+=("-DCMAKE_PREFIX_PATH=$freeglut")
+else
+  echo "Windows demo left out: no freeglut for Windows"
+  windows_demo=(-DTGALOAD_BUILD_DEMO=OFF)
+fi
 cmake --preset windows -B "$windows" -DTGALOAD_WERROR=ON \
-  -DTGALOAD_REQUIRE_ALL=ON
+  -DTGALOAD_REQUIRE_ALL=ON "${windows_demo[@]}"
 cmake --build "$windows"
 ctest --test-dir "$windows" --output-on-failure -j "$jobs"

@@ -4,15 +4,18 @@
 # "vozevi2.tga" 32-bit run-length encoded with a width that is not a
 # multiple of 4, both with the bottom-left origin.
 #
-# Usage: demo_images_test.sh MAKE_DEMO_IMAGES ASSETS_DIR
+# Usage: demo_images_test.sh MAKE_DEMO_IMAGES ASSETS_DIR, with the command
+# that runs a Windows generator in DEMO_EMULATOR (its words joined with "|").
 set -uo pipefail
 generator=$1
+emulator=()
+[[ -z ${DEMO_EMULATOR:-} ]] || IFS='|' read -ra emulator <<<"$DEMO_EMULATOR"
 assets=$2
 out=$(mktemp -d "${TMPDIR:-/tmp}/demo-images-XXXXXX")
 trap 'rm -rf "$out"' EXIT
 failures=0
 
-"$generator" "$out" || { echo "FAIL: make-demo-images failed"; exit 1; }
+"${emulator[@]}" "$generator" "$out" || { echo "FAIL: make-demo-images failed"; exit 1; }
 
 # header_field FILE OFFSET BYTES: a little-endian header field.
 header_field() {

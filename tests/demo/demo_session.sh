@@ -5,7 +5,10 @@
 #
 # Needs DEMO_EXE (the program), WRITE_TEST_IMAGE (the fixture writer) and
 # DEMO_ASSETS (the committed demo images) in the environment, and an X
-# display in DISPLAY: without one the test fails.
+# display in DISPLAY: without one the test fails. For Windows programs,
+# DEMO_EMULATOR is the command that runs them (its words joined with "|")
+# and WINDOW_FRAME the program that says where Windows puts the inside of a
+# window whose frame is at (0, 0).
 
 set -uo pipefail
 
@@ -15,6 +18,8 @@ demo_pid=
 demo_window=
 demo_root=$(mktemp -d "${TMPDIR:-/tmp}/texture-demo-test-XXXXXX")
 demo_dir=$demo_root/run  # the demo's working directory
+demo_emulator=()
+[[ -z ${DEMO_EMULATOR:-} ]] || IFS='|' read -ra demo_emulator <<<"$DEMO_EMULATOR"
 
 demo_cleanup() {
   demo_stop
@@ -62,14 +67,15 @@ demo_use_assets() {
 # (KIND rgb, rle or grey, see write_test_image.cpp), or none for KIND none.
 demo_image() {
   [[ $2 == none ]] && return 0
-  "$WRITE_TEST_IMAGE" "$demo_dir/$1" "${@:2}" || fail "cannot write $1"
+  "${demo_emulator[@]}" "$WRITE_TEST_IMAGE" "$demo_dir/$1" "${@:2}" ||
+    fail "cannot write $1"
 }
 
 # demo_start [ARGS...]: starts the demo in the working directory, its output
 # in $demo_root/stdout and $demo_root/stderr, and waits for its window.
 demo_start() {
-  (cd "$demo_dir" && exec "$DEMO_EXE" "$@" >"$demo_root/stdout" \
-    2>"$demo_root/stderr") &
+  (cd "$demo_dir" && exec "${demo_emulator[@]}" "$DEMO_EXE" "$@" \
+    >"$demo_root/stdout" 2>"$demo_root/stderr") &
   demo_pid=$!
   demo_window=
   local ids
@@ -117,9 +123,24 @@ demo_stop() {
   demo_pid=
 }
 
+# demo_output stdout|stderr: what the demo has written there, its lines
+# ended as on Linux (a Windows program's C library ends them with CR LF).
+demo_output() {
+  if ((${#demo_emulator[@]})); then
+    sed 's/\r$//' "$demo_root/$1"
+  else
+    cat "$demo_root/$1"
+  fi
+}
+
 demo_window_name() {
   xdotool getwindowname "$demo_window"
 }
+
+# Where the inside of the demo's window is when the demo puts the window at
+# (0, 0), "X Y": there on X; on Windows, where the frame goes at (0, 0), past
+# the frame.
+demo_origin="0 0"
 
 # Prints "X Y WIDTH HEIGHT" of the demo's window.
 demo_geometry() {
@@ -206,5 +227,11 @@ expect_colour() {
 # Checked last, once everything the exit trap calls is defined.
 if [[ -z ${DISPLAY:-} ]] || ! xdpyinfo >/dev/null 2>&1; then
   echo "FAIL: these tests need an X display; DISPLAY='${DISPLAY:-}'"
+  exit 1
+fi
+# shellcheck disable=SC2034  # read by the tests that source this file
+if [[ -n ${WINDOW_FRAME:-} ]] &&
+  ! demo_origin=$("${demo_emulator[@]}" "$WINDOW_FRAME" | tr -d '\r'); then
+  echo "FAIL: window-frame failed"
   exit 1
 fi

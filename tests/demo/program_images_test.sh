@@ -35,9 +35,9 @@ for entry in "${cases[@]}"; do
   expect_colour "$name: left cube" "$(demo_pixel "$left_cube_x" "$cube_y")" "$left"
   expect_colour "$name: right cube" "$(demo_pixel "$right_cube_x" "$cube_y")" "$right"
   expect_eq "$name: background" "$(demo_pixel 350 40)" "0 0 0"
-  expect_eq "$name: standard output while running" "$(cat "$demo_root/stdout")" "$output"
+  expect_eq "$name: standard output while running" "$(demo_output stdout)" "$output"
   demo_keys Escape
   expect_eq "$name: exit status" "$(demo_wait_exit 5)" 0
-  expect_eq "$name: standard output" "$(cat "$demo_root/stdout")" "$output"
+  expect_eq "$name: standard output" "$(demo_output stdout)" "$output"
 done
 demo_finish

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The keys: character keys and the other special keys change nothing, Up
-# makes the window fill the screen, Down brings back 700 x 500 at (0, 0),
-# and Escape ends the program at once with status 0.
+# makes the window fill the screen, Down brings back 700 x 500 at (0, 0) (on
+# Windows the frame at (0, 0)), and Escape ends the program at once with
+# status 0.
 # shellcheck source=demo_session.sh
 source "$(dirname "$0")/demo_session.sh"
 
@@ -11,11 +12,11 @@ demo_start || demo_finish
 
 demo_keys a Z 5 Return space BackSpace Tab
 expect_eq "alive after character keys" "$(demo_alive && echo yes)" yes
-expect_eq "geometry after character keys" "$(demo_geometry)" "0 0 700 500"
+expect_eq "geometry after character keys" "$(demo_geometry)" "$demo_origin 700 500"
 
 demo_keys Left Right Prior Next Home End F1 F12
 expect_eq "alive after special keys" "$(demo_alive && echo yes)" yes
-expect_eq "geometry after special keys" "$(demo_geometry)" "0 0 700 500"
+expect_eq "geometry after special keys" "$(demo_geometry)" "$demo_origin 700 500"
 
 # Without a window manager full screen is the screen's own size.
 read -r _ _ screen_width screen_height <<<"$(screen_geometry)"
@@ -23,12 +24,12 @@ demo_keys Up
 expect_eq "geometry after Up" "$(demo_wait_geometry "0 0 $screen_width $screen_height")" \
   "0 0 $screen_width $screen_height"
 demo_keys Down
-expect_eq "geometry after Down" "$(demo_wait_geometry "0 0 700 500")" "0 0 700 500"
+expect_eq "geometry after Down" "$(demo_wait_geometry "$demo_origin 700 500")" "$demo_origin 700 500"
 demo_keys Up
 demo_wait_geometry "0 0 $screen_width $screen_height" >/dev/null
 demo_keys Down
-expect_eq "geometry after Up and Down again" "$(demo_wait_geometry "0 0 700 500")" \
-  "0 0 700 500"
+expect_eq "geometry after Up and Down again" "$(demo_wait_geometry "$demo_origin 700 500")" \
+  "$demo_origin 700 500"
 
 # Down also puts back a window that was moved and resized, in full screen
 # or not.
@@ -38,7 +39,7 @@ for up in "" Up; do
   [[ -n $up ]] && demo_keys Up
   demo_keys Down
   expect_eq "geometry after moving${up:+, Up} and Down" \
-    "$(demo_wait_geometry "0 0 700 500")" "0 0 700 500"
+    "$(demo_wait_geometry "$demo_origin 700 500")" "$demo_origin 700 500"
 done
 
 demo_keys Escape

@@ -55,7 +55,7 @@ for entry in "${cases[@]}"; do
   expect_eq "$name: alive after drawing" "$(demo_alive && echo yes)" yes
   demo_keys Escape
   expect_eq "$name: exit status" "$(demo_wait_exit 20)" 0
-  expect_eq "$name: standard output" "$(cat "$demo_root/stdout")" "$output"
+  expect_eq "$name: standard output" "$(demo_output stdout)" "$output"
   reports=$(cat "$logs".* 2>/dev/null)
   if grep -qE "ERROR: |runtime error" <<<"$reports"; then
     fail "$name: the sanitizers report errors"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# The window as a user sees it: its title, at (0, 0) and 700 x 500, also
-# when GLUT is given a geometry option; and nothing printed when both images
-# load.
+# The window as a user sees it: its title, at (0, 0) and 700 x 500 (on
+# Windows the frame at (0, 0)), also when GLUT is given a geometry option;
+# and nothing printed when both images load.
 # shellcheck source=demo_session.sh
 source "$(dirname "$0")/demo_session.sh"
 
@@ -12,11 +12,11 @@ for args in "" "-geometry 300x200+50+50"; do
   # shellcheck disable=SC2086  # the options are words
   demo_start $args || continue
   expect_eq "title" "$(demo_window_name)" "$demo_title"
-  expect_eq "geometry" "$(demo_geometry)" "0 0 700 500"
+  expect_eq "geometry" "$(demo_geometry)" "$demo_origin 700 500"
   demo_wait_drawn
   demo_keys Escape
   expect_eq "exit status after Escape" "$(demo_wait_exit 5)" 0
-  expect_eq "standard output" "$(cat "$demo_root/stdout")" ""
-  expect_eq "standard error" "$(cat "$demo_root/stderr")" ""
+  expect_eq "standard output" "$(demo_output stdout)" ""
+  expect_eq "standard error" "$(demo_output stderr)" ""
 done
 demo_finish
