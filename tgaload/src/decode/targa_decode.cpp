@@ -7,7 +7,6 @@
 #include "base/pixel_formats.h"
 #include "base/release_on_exit.h"
 #include "base/targa_extension.h"
-#include "decode/decode_core.h"
 #include "decode/decode_plan.h"
 #include "decode/pixel_reader.h"
 #include "decode/widened_read.h"
@@ -137,8 +136,7 @@ TargaStatus decodeBody(ByteSource& source, TargaImage& image,
   return TargaStatus::ok;
 }
 
-}  // namespace
-
+// Decodes a whole TGA file from `source`, which stands at its first byte.
 TargaStatus decodeTarga(ByteSource& source, TargaImage& image, LoadFlags flags,
                         const TargaDecodeOptions& options) {
   image.pixels = nullptr;
@@ -163,6 +161,7 @@ TargaStatus decodeTarga(ByteSource& source, TargaImage& image, LoadFlags flags,
   return TargaStatus::ok;
 }
 
+}  // namespace
 }  // namespace tgaload_detail
 
 TargaStatus decodeTargaFile(const char* path, TargaImage& image,
