@@ -39,9 +39,7 @@
 // Greyscale of 2 bytes a pixel (types 3 and 11 at 16 bits, what image
 // editors write for grey with alpha) is grey then alpha: its format is
 // GL_LUMINANCE_ALPHA, whichever grey flag is given (one is still required),
-// in loadTargaImage as in the decode functions. Earlier versions handed it
-// out as GL_LUMINANCE, so an upload read the first half of the buffer as
-// grey values: a wrong picture.
+// in loadTargaImage as in the decode functions.
 //
 // READING
 //
@@ -145,8 +143,9 @@ constexpr std::uint32_t TARGA_FORMAT_BGR = 0x80E0;   // GL_BGR
 constexpr std::uint32_t TARGA_FORMAT_BGRA = 0x80E1;  // GL_BGRA
 
 // ---------------------------------------------------------------------------
-// Load flags: one hexadecimal digit each, combined with bitwise or. Other
-// bits are ignored.
+// Load flags, combined with bitwise or: one bit each, the lowest of a
+// hexadecimal digit for the first seven (0x1 to 0x1000000), bits 28 and 29
+// for the last two (0x10000000, 0x20000000). Other bits are ignored.
 
 using LoadFlags = std::uint32_t;
 
