@@ -2,9 +2,10 @@
 // printed and checked against the processor and the cap in TGALOAD_SIMD.
 //
 //   simd_level_check          the level is the cap wherever the processor
-//                             has that level, never above the cap or the
-//                             processor's best; with no cap, or one of an
-//                             unknown name, the processor's best
+//                             has that level (processorSimdLevel), never
+//                             above the cap or the processor's best; with no
+//                             cap, or one of an unknown name, the
+//                             processor's best
 //   simd_level_check LEVEL    the level is exactly LEVEL (none, ssse3,
 //                             avx2, avx512vbmi): for a processor whose
 //                             features are known, as qemu-user's models
@@ -30,19 +31,6 @@ SimdLevel levelNamed(const char* name, SimdLevel fallback) {
   return fallback;
 }
 
-// The best level the processor has, asked of it directly; none in a build
-// without vector kernels.
-SimdLevel processorBest() {
-#if defined(TGALOAD_VECTOR_KERNELS)
-  if (__builtin_cpu_supports("avx512vbmi") &&
-      __builtin_cpu_supports("avx512bw"))
-    return SimdLevel::avx512vbmi;
-  if (__builtin_cpu_supports("avx2")) return SimdLevel::avx2;
-  if (__builtin_cpu_supports("ssse3")) return SimdLevel::ssse3;
-#endif
-  return SimdLevel::none;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -50,7 +38,7 @@ int main(int argc, char** argv) {
   const char* cap = std::getenv("TGALOAD_SIMD");
   std::printf("simdLevel(): %s (TGALOAD_SIMD %s)\n",
               levelNames[static_cast<int>(level)], cap ? cap : "unset");
-  SimdLevel expected = processorBest();
+  SimdLevel expected = tgaload_detail::processorSimdLevel();
   if (argc > 1) {
     expected = levelNamed(argv[1], SimdLevel(-1));
   } else if (cap != nullptr) {

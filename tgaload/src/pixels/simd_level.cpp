@@ -4,9 +4,8 @@
 #include <cstring>
 
 namespace tgaload_detail {
-namespace {
 
-SimdLevel processorLevel() {
+SimdLevel processorSimdLevel() {
 #if defined(TGALOAD_VECTOR_KERNELS)
   if (__builtin_cpu_supports("avx512vbmi") &&
       __builtin_cpu_supports("avx512bw"))
@@ -16,6 +15,8 @@ SimdLevel processorLevel() {
 #endif
   return SimdLevel::none;
 }
+
+namespace {
 
 // The cap TGALOAD_SIMD names, or the highest level when it names none.
 SimdLevel environmentCap() {
@@ -31,7 +32,7 @@ SimdLevel environmentCap() {
 
 SimdLevel simdLevel() {
   static const SimdLevel level = [] {
-    const SimdLevel best = processorLevel();
+    const SimdLevel best = processorSimdLevel();
     const SimdLevel cap = environmentCap();
     return cap < best ? cap : best;
   }();
