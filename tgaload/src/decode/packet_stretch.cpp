@@ -1,5 +1,7 @@
-// The packet loop: whole-vector stores where the processor has AVX2 (chosen
-// at run time), a packet at a time with exact stores otherwise.
+// The packet loop without checks, one for every instruction set: each packet
+// stored in whole vectors where the processor has AVX2 (chosen at run time),
+// exactly otherwise; and the exact store of one packet, which the checked
+// loop and decodeRlePacket share.
 //
 // With AVX2 every packet stores as many vectors as its longest form needs
 // (128 pixels), whatever its length: a store past the packet's end costs
