@@ -7,6 +7,9 @@ namespace tgaload_detail {
 
 SimdLevel processorSimdLevel() {
 #if defined(TGALOAD_VECTOR_KERNELS)
+  // The features are read by a constructor of the compiler's runtime; this
+  // reads them first, should a constructor of the program's get here before.
+  __builtin_cpu_init();
   if (__builtin_cpu_supports("avx512vbmi") &&
       __builtin_cpu_supports("avx512bw"))
     return SimdLevel::avx512vbmi;
