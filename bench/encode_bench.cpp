@@ -34,11 +34,17 @@ constexpr std::size_t headerBytes = 18;
 // Room past the bound for what a peer adds (an extension area of its own).
 constexpr std::size_t peerSlack = 64 * 1024;
 
-// One decoded input, kept for the whole run, with its output buffer.
+// One decoded input, kept for the whole run, with its output buffer; its
+// pixels are released with it, at exit.
 struct EncodeInput {
   TargaImage image{};
   std::vector<std::uint8_t> output;
   bool ready = false;
+
+  EncodeInput() = default;
+  EncodeInput(const EncodeInput&) = delete;
+  EncodeInput& operator=(const EncodeInput&) = delete;
+  ~EncodeInput() { releaseTargaPixels(image); }
 };
 
 std::map<std::string, EncodeInput>& inputs() {

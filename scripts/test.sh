@@ -8,6 +8,9 @@
 #   2. threads: a clang tree with ThreadSanitizer (build-threads/) builds and
 #      runs the tests labelled threads, several threads decoding at once;
 #   3. configures build/ with warnings as errors, builds and runs every test;
+#      then the tests that reach the pixel kernels again at every vector
+#      level: capped by TGALOAD_SIMD, and under qemu-user as processors
+#      without AVX-512, without AVX and without SSSE3;
 #   4. Windows: cross-builds the library and its tests with MinGW-w64
 #      (build-windows/, the windows preset) and runs the tests under Wine,
 #      the OpenGL ones in a WGL context on the virtual X server, in the
@@ -28,7 +31,7 @@ packages=(cmake ninja-build g++ pkg-config libgtest-dev libbenchmark-dev
   freeglut3-dev libglu1-mesa-dev libegl-dev libgl1-mesa-dri libstb-dev
   xvfb xdotool x11-utils imagemagick clang-format clang libclang-rt-14-dev
   clang-tidy netpbm python3-pil libdevil-dev libsdl2-image-dev
-  libfreeimage-dev g++-mingw-w64-x86-64 wine64 googletest)
+  libfreeimage-dev g++-mingw-w64-x86-64 wine64 googletest qemu-user)
 
 ensure_packages "${packages[@]}"
 
@@ -66,6 +69,38 @@ build=${BUILD_DIR:-build}
 cmake -S . -B "$build" "${common[@]}"
 cmake --build "$build"
 ctest --test-dir "$build" --output-on-failure -j "$jobs"
+
+# The pixel kernels at every vector level (tgaload/src/pixels/simd_level.h):
+# the decode and encode tests that reach them (the differential test, the
+# option combinations and four channels, the packets, the writer, the
+# corpus replay), with the level capped, then under qemu-user as a
+# processor without AVX-512 (Haswell-v4), one without AVX (Nehalem) and one
+# without SSSE3 (qemu64), where the level must be exactly the model's.
+kernel_tests=(differential_test decode_channels_test decode_options_test
+  rle_packet_test pixels_test encode_test)
+kernel_pattern="^(simd_level\.environment|($(IFS='|'; echo "${kernel_tests[*]}"))\..*|tgaload_fuzz_replay)\$"
+for level in none ssse3 avx2; do
+  echo "The pixel kernels' tests with TGALOAD_SIMD=$level"
+  TGALOAD_SIMD=$level ctest --test-dir "$build" --output-on-failure \
+    -j "$jobs" -R "$kernel_pattern"
+done
+# A program under qemu-user as processor model $cpu. qemu names the model's
+# features its emulation lacks, none of which the kernels use: left out.
+emulated() {
+  qemu-x86_64 -cpu "$cpu" "$@" 2> >(grep -v '^qemu-x86_64: warning: TCG' >&2)
+}
+for model in Haswell-v4:avx2 Nehalem:ssse3 qemu64:none; do
+  cpu=${model%%:*}
+  echo "The pixel kernels' tests under qemu-x86_64 -cpu $cpu"
+  emulated "$build/tests/loader/simd_level_check" "${model#*:}"
+  for test in "${kernel_tests[@]}"; do
+    emulated "$build/tests/loader/$test" --gtest_brief=1
+  done
+  # The replay names each input on standard error, the loader its refusals
+  # on standard output: what is left is its summary, or what failed.
+  emulated "$build/fuzz/tgaload_fuzz_replay" fuzz/corpus "$build/fuzz/seeds" \
+    >/dev/null 2> >(grep -v '^replaying ' >&2)
+done
 
 # 4. Windows: the cross build and its tests under Wine, in a Wine prefix of
 # the tree's own (cmake/toolchains/run-under-wine.sh). Wine turns file names

@@ -386,6 +386,26 @@ static void check_statuses(void) {
         "256");
 }
 
+/* A record whose sides and size a C++ record cannot hold keeps them when a
+   refused decode writes no header fields, and takes the file's otherwise. */
+static void check_record_beyond_cpp(void) {
+  tgaload_image image = {0};
+  const size_t size = (size_t)INT32_MAX + 1u;
+  image.width = 40000;
+  image.height = 70000;
+  image.size = size;
+  int status =
+      tgaload_decode_file("c_decode_test_missing.tga", 0, NULL, &image);
+  check(status == TGALOAD_FILE_NOT_FOUND, "record beyond C++", "status");
+  check(image.width == 40000 && image.height == 70000 && image.size == size,
+        "record beyond C++", "sides and size kept");
+  status = tgaload_decode_memory(raw24, sizeof raw24, 0, NULL, &image);
+  check(status == TGALOAD_OK && image.width == 2 && image.height == 2 &&
+            image.size == 12,
+        "record beyond C++", "the file's sides and size");
+  tgaload_release(&image);
+}
+
 int main(void) {
   check(TGALOAD_VERSION_MAJOR >= 1, "version", "major");
   decode_every_case();
@@ -393,5 +413,6 @@ int main(void) {
   check_release_and_null_options();
   check_statuses();
   check_a_side_past_16_bits();
+  check_record_beyond_cpp();
   return checks_outcome("C interface");
 }

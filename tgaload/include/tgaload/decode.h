@@ -213,27 +213,35 @@ constexpr LoadFlags LOAD_EXACT_MIPMAPS = 0x20000000;
 // They do not: upload anything, run the compression probe, print a line,
 // fall back to the checkerboard, or free a buffer `pixels` already held.
 
-// The outcome of a decode: ok, or the reason the file was refused.
+// The outcome of a decode, an inspection or a write: ok, or the reason it
+// was refused. targaStatusMessage gives each its message.
 enum class TargaStatus : std::uint8_t {
   ok,
-  fileNotFound,                    // "File not found"
-  headerTooShort,                  // "File too short for a TGA header"
-  unsupportedImageType,            // "Unsupported image type"
-  colourMapsUnsupported,           // "8-bit colour no longer supported"
-  unsupportedRgbFormat,            // "Unsupported RGB format"
-  unsupportedCompressedRgbFormat,  // "Unsupported compressed RGB format"
-  greyscaleNeedsFlag,              // "Must be LUMINANCE or ALPHA greyscale"
-  greyscaleTooShallow,             // "Greyscale depth below 8 bits"
-  invalidImageSize,                // "Invalid image size"
-  pixelDataEndsEarly,              // "Pixel data ends early"
-  outOfMemory,                     // "Out of memory"
-  unsupportedColourMap,            // "Unsupported colour map"
-  colourIndexOutOfRange,           // "Colour map index out of range"
-  unsupportedGreyscaleDepth,       // "Unsupported greyscale depth"
-  invalidImageRecord,  // "Image record does not describe its pixels"
-  imageTooLarge,       // "Image too large for a texture"
-  bufferTooSmall,      // "Buffer too small for the encoded image"
-  writeFailed,         // "File could not be written"
+  fileNotFound,    // the file could not be opened, or the path is a folder
+  headerTooShort,  // the file ends inside its 18-byte header
+  unsupportedImageType,   // not type 1, 2, 3, 9, 10 or 11
+  colourMapsUnsupported,  // colour-mapped (types 1 and 9) without
+                          // expandColourMaps
+  unsupportedRgbFormat,   // type 2, not 24 or 32 bits (nor 15 or 16 with
+                          // expandSixteenBit)
+  unsupportedCompressedRgbFormat,  // type 10, as unsupportedRgbFormat
+  greyscaleNeedsFlag,              // type 3 or 11 without a grey flag
+  greyscaleTooShallow,             // type 3 or 11 under 8 bits
+  invalidImageSize,                // negative sides, or an image too large;
+                                   // sides above 32,767 too: the header's
+                                   // sides are read signed 16-bit, so a file
+                                   // 40,000 wide reads as -25536 wide
+  pixelDataEndsEarly,              // fewer bytes than the image needs
+  outOfMemory,                     // a buffer was refused
+  unsupportedColourMap,   // (expandColourMaps) no map, or entries or indices
+                          // of a size not handled
+  colourIndexOutOfRange,  // (expandColourMaps) an index outside the map
+  unsupportedGreyscaleDepth,  // type 3 or 11 of 24 bits or more
+  invalidImageRecord,         // a record that does not describe its pixels
+  imageTooLarge,              // (the OpenGL layer's texture loads) a side above
+                              // GL_MAX_TEXTURE_SIZE
+  bufferTooSmall,  // (encodeTargaMemory) the encoded file does not fit
+  writeFailed,     // (writeTargaFile) the file could not be written
 };
 
 // What the alpha channel of a file stands for, as its TGA 2.0 extension area

@@ -61,33 +61,16 @@
 // (GL_LUMINANCE4; GL_R8 read as luminance in a core-like context; with the
 // default mipmapping minifying filter such a texture is incomplete and draws
 // untextured). The decode functions return the same refusal as a
-// TargaStatus instead, and print nothing. The messages:
+// TargaStatus instead, and print nothing. <message> is targaStatusMessage of
+// the status; the refusals a load can meet, each explained in decode.h:
 //
-//     "File not found"                        the file could not be opened,
-//                                             or the path is a directory
-//     "File too short for a TGA header"       it ends inside its 18 bytes
-//     "Unsupported image type"                not type 1, 2, 3, 9, 10 or 11
-//     "8-bit colour no longer supported"      colour-mapped, types 1 and 9
-//     "Unsupported RGB format"                type 2, not 24 or 32 bits
-//     "Unsupported compressed RGB format"     type 10, not 24 or 32 bits
-//     "Must be LUMINANCE or ALPHA greyscale"  type 3 or 11 without a grey flag
-//     "Greyscale depth below 8 bits"          type 3 or 11 under 8 bits
-//     "Unsupported greyscale depth"           type 3 or 11 of 24 bits or more
-//     "Invalid image size"                    negative sides, or too large;
-//                                             sides above 32,767 too, as
-//                                             the header's sides are read
-//                                             signed 16-bit (a file 40,000
-//                                             wide reads as -25536 wide)
-//     "Pixel data ends early"                 fewer bytes than the image needs
-//     "Out of memory"                         the pixel buffer was refused
-//     "Unsupported colour map"                (expandColourMaps) no map, or
-//                                             entries or indices of a size
-//                                             not handled
-//     "Colour map index out of range"         (expandColourMaps) an index
-//                                             outside the map
-//     "Image too large for a texture"         (loadTargaTexture,
-//                                             createTargaTexture) a side
-//                                             above GL_MAX_TEXTURE_SIZE
+//     fileNotFound, headerTooShort, unsupportedImageType,
+//     colourMapsUnsupported, unsupportedRgbFormat,
+//     unsupportedCompressedRgbFormat, greyscaleNeedsFlag,
+//     greyscaleTooShallow, unsupportedGreyscaleDepth, invalidImageSize,
+//     pixelDataEndsEarly, outOfMemory;
+//     unsupportedColourMap, colourIndexOutOfRange   (expandColourMaps);
+//     imageTooLarge   (loadTargaTexture, createTargaTexture)
 //
 // Nothing is thrown and OpenGL errors are never queried.
 //

@@ -18,13 +18,23 @@ bool targaImageOf(const tgaload_image& image, TargaImage& record);
 void storeTargaImage(const TargaImage& record, tgaload_image& image);
 
 // Runs `call` on the C record as a TargaImage, stores what it made of it
-// back in the C record, and returns what `call` returned.
+// back in the C record, and returns what `call` returned. A side or size the
+// TargaImage cannot hold, which `call` left as it was handed (a decode
+// refused before the header is read), goes back as the caller had it, not
+// cut to the C++ width.
 template <typename Call>
 auto onTargaImage(tgaload_image& image, Call call) {
   TargaImage record{};
-  targaImageOf(image, record);
+  const bool holds = targaImageOf(image, record);
+  const tgaload_image given = image;
+  const TargaImage handed = record;
   const auto result = call(record);
   storeTargaImage(record, image);
+  if (!holds) {
+    if (record.width == handed.width) image.width = given.width;
+    if (record.height == handed.height) image.height = given.height;
+    if (record.imageSize == handed.imageSize) image.size = given.size;
+  }
   return result;
 }
 

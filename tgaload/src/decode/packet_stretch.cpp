@@ -1,5 +1,7 @@
-// The packet loop: whole-vector stores where the processor has AVX2 (chosen
-// at run time), a packet at a time with exact stores otherwise.
+// The packet loop without checks, one for every instruction set: each packet
+// stored in whole vectors where the processor has AVX2 (chosen at run time),
+// exactly otherwise; and the exact store of one packet, which the checked
+// loop and decodeRlePacket share.
 //
 // With AVX2 every packet stores as many vectors as its longest form needs
 // (128 pixels), whatever its length: a store past the packet's end costs
@@ -53,16 +55,34 @@ void fillRun(std::uint8_t* out, const std::uint8_t* pixel, std::int32_t size,
     std::memcpy(out + i * pixelSize, pixel, pixelSize);
 }
 
-void decodeStretchExactly(Stretch& s, std::int32_t size, bool fileOrder) {
-  const auto pixelSize = static_cast<std::size_t>(size);
-  while (s.in <= s.inLast && s.out <= s.outLast) {
-    const int header = s.in[0];
-    const auto count = static_cast<std::size_t>((header & 0x7F) + 1);
-    const bool run = header & 0x80;
-    storePacket(s.out, s.in + 1, run, count, size, fileOrder);
-    s.in += 1 + (run ? 1 : count) * pixelSize;
-    s.out += count * pixelSize;
+// The packet loop without checks, each packet stored by `store(out, values,
+// packet)`: the exact store, or the longest form's vectors, whose loops of
+// each instruction set inline it and their store (`flatten`), so a packet
+// costs no call.
+template <typename Store>
+inline void stretchPackets(Stretch& s, std::size_t pixelSize, Store store) {
+  const std::uint8_t* in = s.in;
+  std::uint8_t* out = s.out;
+  const std::uint8_t* const inLast = s.inLast;
+  std::uint8_t* const outLast = s.outLast;
+  while (in <= inLast && out <= outLast) {
+    // No packet holds more than 128 pixels: nothing is cut here.
+    const Packet packet = packetOf(in[0], 128, pixelSize);
+    store(out, in + 1, packet);
+    in += 1 + packet.valueBytes;
+    out += packet.pixels * pixelSize;
   }
+  s.in = in;
+  s.out = out;
+}
+
+void decodeStretchExactly(Stretch& s, std::int32_t size, bool fileOrder) {
+  stretchPackets(
+      s, static_cast<std::size_t>(size),
+      [size, fileOrder](std::uint8_t* out, const std::uint8_t* values,
+                        const Packet& packet) {
+        storePacket(out, values, packet, size, fileOrder);
+      });
 }
 
 #if defined(TGALOAD_VECTOR_KERNELS)
@@ -154,35 +174,24 @@ TGALOAD_AVX2 void copyRawAvx2(std::uint8_t* out, const std::uint8_t* in) {
   }
 }
 
-// The packet loop, raw packets stored by `copyRaw`: inlined into a function
-// of each instruction set, so a packet costs no call.
+// Every packet stored in the vectors of its longest form, raw packets by
+// `copyRaw`.
 template <int size, bool exchange,
           void (*copyRaw)(std::uint8_t*, const std::uint8_t*)>
-TGALOAD_AVX2 __attribute__((always_inline)) inline void stretchPackets(
-    Stretch& s) {
-  const std::uint8_t* in = s.in;
-  std::uint8_t* out = s.out;
-  const std::uint8_t* const inLast = s.inLast;
-  std::uint8_t* const outLast = s.outLast;
-  while (in <= inLast && out <= outLast) {
-    const unsigned header = in[0];
-    const std::size_t count = (header & 0x7F) + 1;
-    if (header & 0x80) {
-      fillRunAvx2<size, exchange>(out, in + 1);
-      in += 1 + size;
-    } else {
-      copyRaw(out, in + 1);
-      in += 1 + count * size;
-    }
-    out += count * size;
+struct LongestForm {
+  TGALOAD_AVX2 void operator()(std::uint8_t* out, const std::uint8_t* values,
+                               const Packet& packet) const {
+    if (packet.run)
+      fillRunAvx2<size, exchange>(out, values);
+    else
+      copyRaw(out, values);
   }
-  s.in = in;
-  s.out = out;
-}
+};
 
 template <int size, bool exchange>
-TGALOAD_AVX2 void decodeStretchAvx2(Stretch& s) {
-  stretchPackets<size, exchange, copyRawAvx2<size, exchange>>(s);
+TGALOAD_AVX2 __attribute__((flatten)) void decodeStretchAvx2(Stretch& s) {
+  stretchPackets(s, size,
+                 LongestForm<size, exchange, copyRawAvx2<size, exchange>>{});
 }
 
 // 128 3-byte pixels exchanged with AVX-512's shuffle across 64 bytes: seven
@@ -197,8 +206,9 @@ TGALOAD_AVX512VBMI void copyRawExchanging3(std::uint8_t* out,
   }
 }
 
-TGALOAD_AVX512VBMI void decodeStretchExchanging3(Stretch& s) {
-  stretchPackets<3, true, copyRawExchanging3>(s);
+TGALOAD_AVX512VBMI __attribute__((flatten)) void decodeStretchExchanging3(
+    Stretch& s) {
+  stretchPackets(s, 3, LongestForm<3, true, copyRawExchanging3>{});
 }
 
 bool decodeStretchFast(Stretch& s, std::int32_t size, bool fileOrder) {
@@ -235,21 +245,20 @@ bool decodeStretchFast(Stretch&, std::int32_t, bool) { return false; }
 
 }  // namespace
 
-void storePacket(std::uint8_t* out, const std::uint8_t* values, bool run,
-                 std::size_t count, std::int32_t size, bool fileOrder) {
+void storePacket(std::uint8_t* out, const std::uint8_t* values,
+                 const Packet& packet, std::int32_t size, bool fileOrder) {
   const bool exchange = !fileOrder && (size == 3 || size == 4);
-  const std::size_t bytes = count * static_cast<std::size_t>(size);
-  if (!run) {
+  if (!packet.run) {
     if (exchange)
-      convertPixels(values, out, bytes, size);
+      convertPixels(values, out, packet.valueBytes, size);
     else
-      std::memcpy(out, values, bytes);
+      std::memcpy(out, values, packet.valueBytes);
     return;
   }
   std::uint8_t pixel[32];
   std::memcpy(pixel, values, static_cast<std::size_t>(size));
   if (exchange) std::swap(pixel[0], pixel[2]);
-  fillRun(out, pixel, size, count);
+  fillRun(out, pixel, size, packet.pixels);
 }
 
 void decodeStretch(Stretch& stretch, std::int32_t bytesPerPixel,

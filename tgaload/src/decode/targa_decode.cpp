@@ -7,7 +7,6 @@
 #include "base/pixel_formats.h"
 #include "base/release_on_exit.h"
 #include "base/targa_extension.h"
-#include "decode/decode_core.h"
 #include "decode/decode_plan.h"
 #include "decode/pixel_reader.h"
 #include "decode/widened_read.h"
@@ -138,8 +137,7 @@ TargaStatus decodeBody(ByteSource& source, TargaImage& image,
   return TargaStatus::ok;
 }
 
-}  // namespace
-
+// Decodes a whole TGA file from `source`, which stands at its first byte.
 TargaStatus decodeTarga(ByteSource& source, TargaImage& image, LoadFlags flags,
                         const TargaDecodeOptions& options) {
   image.pixels = nullptr;
@@ -163,6 +161,8 @@ TargaStatus decodeTarga(ByteSource& source, TargaImage& image, LoadFlags flags,
   buffer.data = nullptr;
   return TargaStatus::ok;
 }
+
+}  // namespace
 
 // What decodeTargaFileRGBA and decodeTargaMemoryRGBA decode with.
 constexpr LoadFlags rgbaFlags = LOAD_GREY_AS_LUMINANCE;

@@ -160,24 +160,23 @@ PixelRead decodePackets(PixelBuffer& buffer, PacketInput& input) {
       outcome = PixelRead::endsEarly;
       break;
     }
-    const int header = input.window[input.at];
-    const auto count = static_cast<std::size_t>((header & 0x7F) + 1);
-    const std::size_t stored =
-        std::min(count, (buffer.size - position) / pixelSize);
-    const bool run = header & 0x80;
-    const std::size_t length = 1 + (run ? 1 : stored) * pixelSize;
+    const Packet packet =
+        packetOf(input.window[input.at], (buffer.size - position) / pixelSize,
+                 pixelSize);
+    const std::size_t length = 1 + packet.valueBytes;
+    const std::size_t stored = packet.pixels * pixelSize;
     if (!hasBytes(input, length, buffer.size - position)) {
       outcome = PixelRead::endsEarly;
       break;
     }
-    if (!reservePixels(buffer, position + stored * pixelSize)) {
+    if (!reservePixels(buffer, position + stored)) {
       outcome = PixelRead::outOfMemory;
       break;
     }
-    storePacket(buffer.data + position, input.window + input.at + 1, run,
-                stored, size, buffer.fileOrder);
+    storePacket(buffer.data + position, input.window + input.at + 1, packet,
+                size, buffer.fileOrder);
     input.at += length;
-    position += stored * pixelSize;
+    position += stored;
   }
   // The loop without checks may have written past the last packet stored.
   if (outcome != PixelRead::complete && stretched) {
@@ -355,22 +354,20 @@ bool decodeRlePacket(std::int32_t& position, TargaImage& image,
     return false;
   std::uint8_t header = 0;
   if (readStream(file, &header, 1) != 1) return false;
-
-  const int count = (header & 0x7F) + 1;
-  const auto pixelSize = static_cast<std::size_t>(image.bytesPerPixel);
   // Pixels that still fit; a malformed packet may claim more.
-  const std::int32_t room = (image.imageSize - position) / image.bytesPerPixel;
-  const int stored = count < room ? count : room;
-
+  const Packet packet =
+      packetOf(header,
+               static_cast<std::size_t>(image.imageSize - position) /
+                   static_cast<std::size_t>(image.bytesPerPixel),
+               static_cast<std::size_t>(image.bytesPerPixel));
   // Room for a whole raw packet of the widest pixel, so a packet takes a
   // single read.
   std::uint8_t values[128 * widestPixel];
-  const bool run = header & 0x80;
-  const std::size_t wanted = (run ? 1 : stored) * pixelSize;
-  if (readStream(file, values, wanted) != wanted) return false;
-  storePacket(image.pixels + position, values, run,
-              static_cast<std::size_t>(stored), image.bytesPerPixel, false);
-  position += stored * image.bytesPerPixel;
+  if (readStream(file, values, packet.valueBytes) != packet.valueBytes)
+    return false;
+  storePacket(image.pixels + position, values, packet, image.bytesPerPixel,
+              false);
+  position += static_cast<std::int32_t>(packet.pixels) * image.bytesPerPixel;
   return true;
 }
 

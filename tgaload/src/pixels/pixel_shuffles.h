@@ -1,6 +1,7 @@
 // Byte shuffles on x86 processors, shared by the exchange passes and the
-// packet loop: which ones the processor has, and the exchange of 3-byte
-// pixels in 96-byte blocks (for processors with AVX2).
+// packet loop: the lane shuffles of 3-byte pixels and their exchange in
+// 96-byte blocks (for processors with AVX2), with the one switch that says
+// which level a processor may take (simd_level.h).
 
 #ifndef TGALOAD_SRC_PIXELS_PIXEL_SHUFFLES_H
 #define TGALOAD_SRC_PIXELS_PIXEL_SHUFFLES_H

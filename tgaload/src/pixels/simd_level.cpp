@@ -4,10 +4,12 @@
 #include <cstring>
 
 namespace tgaload_detail {
-namespace {
 
-SimdLevel processorLevel() {
+SimdLevel processorSimdLevel() {
 #if defined(TGALOAD_VECTOR_KERNELS)
+  // The features are read by a constructor of the compiler's runtime; this
+  // reads them first, should a constructor of the program's get here before.
+  __builtin_cpu_init();
   if (__builtin_cpu_supports("avx512vbmi") &&
       __builtin_cpu_supports("avx512bw"))
     return SimdLevel::avx512vbmi;
@@ -16,6 +18,8 @@ SimdLevel processorLevel() {
 #endif
   return SimdLevel::none;
 }
+
+namespace {
 
 // The cap TGALOAD_SIMD names, or the highest level when it names none.
 SimdLevel environmentCap() {
@@ -31,7 +35,7 @@ SimdLevel environmentCap() {
 
 SimdLevel simdLevel() {
   static const SimdLevel level = [] {
-    const SimdLevel best = processorLevel();
+    const SimdLevel best = processorSimdLevel();
     const SimdLevel cap = environmentCap();
     return cap < best ? cap : best;
   }();

@@ -16,6 +16,10 @@ enum class SimdLevel { none, ssse3, avx2, avx512vbmi };
 // changes after.
 SimdLevel simdLevel();
 
+// The best level the processor has, whatever the cap: none in a build
+// without vector kernels.
+SimdLevel processorSimdLevel();
+
 }  // namespace tgaload_detail
 
 #endif
