@@ -26,6 +26,7 @@
 #include "gl_context.h"
 #include "load_bench.h"
 #include "load_summary.h"
+#include "mipmap_bench.h"
 #include "peak_memory.h"
 #include "peer_check.h"
 #include "upload_bench.h"
@@ -74,6 +75,7 @@ int main(int argc, char** argv) {
     registerUploadBenchmarks();
     registerEncodeBenchmarks();
     registerFourChannelBenchmarks();
+    registerMipmapBenchmarks();
     SummaryReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     printLoadSummary(reporter);

@@ -595,4 +595,64 @@ TGALOAD_API TargaStatus writeTargaFile(const char* path,
                                        const TargaImage& image,
                                        const TargaWriteOptions& options = {});
 
+// ---------------------------------------------------------------------------
+// Mipmaps built on the CPU
+//
+// buildTargaMipmaps builds the levels below a decoded image, for uploads
+// that must not depend on what GLU or the driver does: every level at
+// OpenGL's size for it (nothing rescaled to powers of two), colour averaged
+// in linear light when asked, weighted by alpha so that transparent pixels
+// lend no colour to the edges of cut-outs, and alpha-test coverage kept so
+// that foliage does not thin out in the distance.
+//
+// Each level comes from the one before with the exact box filter: every
+// output pixel is the area-weighted mean of the source pixels its footprint
+// covers, rounded to nearest: 2 x 2 pixels where both sides halve evenly,
+// three pixels across an odd side (7 -> 3: weights 3/7, 3/7, 1/7 for the
+// first, 1/7, 3/7, 3/7 for the last), one along a side of 1. Sums are kept
+// in floats, so a result is within 1 of the exact mean; where a side halves
+// evenly without linear light or alpha weighting it is exact.
+
+struct TargaMipmapOptions {
+  // Colour (R, G, B, luminance) averaged in linear light: decoded through
+  // the sRGB curve first, encoded back after (to the nearest byte). For
+  // pixels meant for sRGB textures (LOAD_SRGB_FORMATS). Alpha is always
+  // averaged as stored.
+  bool linearLight = false;
+  // Colour weighted by alpha: sum(w * a * c) / sum(w * a), so transparent
+  // pixels lend no colour; where every pixel under an output pixel is
+  // transparent, the plain mean. Only formats with alpha (GL_RGBA, GL_BGRA,
+  // GL_LUMINANCE_ALPHA) are affected.
+  bool alphaWeighted = true;
+  // 0 to 254: the share of level 0's pixels whose alpha exceeds this value
+  // is kept on every level by scaling the level's alpha (rounded, clamped
+  // to 255), for alpha-tested textures whose test compares against it
+  // (reference / 255). -1 (and 255, which no alpha exceeds): off. Each level
+  // is filtered from the one before as scaled.
+  int alphaCoverageReference = -1;
+};
+
+// The number of levels below level 0 of a width x height image:
+// floor(log2(max(width, height))), 0 for an image of 1 x 1 or smaller.
+TGALOAD_API int targaMipmapCount(int width, int height);
+
+// Fills levels[0 .. count - 1] with levels 1 to count of `image`: levels[i]
+// is max(1, width >> (i + 1)) x max(1, height >> (i + 1)) pixels, a copy of
+// the image's description (format, bytesPerPixel, header fields) with
+// width, height and imageSize of its own, rows in the image's order, and a
+// buffer of its own (releaseTargaPixels frees it, as it frees a decoded
+// image's). Every format the decoder hands out is taken.
+//
+// `pixels` of each level is set before anything else, without freeing what
+// it held. invalidImageRecord when the image is not a record of its pixels
+// (a format above, a bytesPerPixel of that format, sides of at least 1, an
+// imageSize of their product and `pixels` not null), when count is below
+// 0 or above targaMipmapCount, or `levels` is null with count above 0, or
+// alphaCoverageReference is outside -1 to 255; outOfMemory when a buffer
+// cannot be had. On a refusal no level holds a buffer. count 0 is ok and
+// builds nothing. Memory beyond the levels: one row of floats.
+TGALOAD_API TargaStatus
+buildTargaMipmaps(const TargaImage& image, TargaImage* levels, int count,
+                  const TargaMipmapOptions& options = {});
+
 #endif  // TGALOAD_DECODE_H
