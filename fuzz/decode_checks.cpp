@@ -182,6 +182,44 @@ void requireRefusal(const Decode& outcome) {
           "a message for every refusal");
 }
 
+// Builds the chain below a decoded image, the options picked by `choice`:
+// an image with pixels gets every level at OpenGL's size for it, each of
+// whose bytes is read; an empty one is refused with no level allocated.
+void checkMipmaps(const TargaImage& image, int choice) {
+  TargaMipmapOptions options;
+  options.linearLight = (choice & 1) != 0;
+  options.alphaWeighted = (choice & 2) == 0;
+  options.alphaCoverageReference = (choice & 4) ? choice * 4 - 1 : -1;
+  const int count = targaMipmapCount(image.width, image.height);
+  TargaImage levels[16] = {};
+  const TargaStatus status = buildTargaMipmaps(image, levels, count, options);
+  if (image.width < 1 || image.height < 1) {
+    require(status == TargaStatus::invalidImageRecord,
+            "no chain below an empty image");
+    return;
+  }
+  require(status == TargaStatus::ok || status == TargaStatus::outOfMemory,
+          "a chain below every image with pixels");
+  std::int32_t width = image.width;
+  std::int32_t height = image.height;
+  for (int i = 0; i < count; ++i) {
+    TargaImage& level = levels[i];
+    if (status != TargaStatus::ok) {
+      require(level.pixels == nullptr, "no level kept after a refusal");
+      continue;
+    }
+    width = width > 1 ? width / 2 : 1;
+    height = height > 1 ? height / 2 : 1;
+    require(level.width == width && level.height == height &&
+                level.format == image.format &&
+                level.bytesPerPixel == image.bytesPerPixel &&
+                level.imageSize == width * height * image.bytesPerPixel,
+            "every level at its size, of the image's format");
+    readEveryByte(level.pixels, static_cast<std::size_t>(level.imageSize));
+    releaseTargaPixels(level);
+  }
+}
+
 Decode decode(const std::uint8_t* bytes, std::size_t size, LoadFlags flags,
               const TargaDecodeOptions& options) {
   Decode result{};
@@ -442,7 +480,10 @@ void checkDecodes(const std::uint8_t* data, std::size_t size) {
       require(
           alphaSettledFrom(decodes[choice | alphaAsDeclaredBit], plain, info),
           "alphaAsDeclared settles the alpha as inspect reads it");
-    if (plain.status == TargaStatus::ok) checkEncodesBack(plain.image, choice);
+    if (plain.status == TargaStatus::ok) {
+      checkEncodesBack(plain.image, choice);
+      checkMipmaps(plain.image, choice);
+    }
   }
   for (Decode& done : decodes) releaseTargaPixels(done.image);
 }

@@ -33,7 +33,9 @@ LoadFlags greyFlagsFor(std::size_t size);
 //   decode reads, and never reads outside the bytes;
 // - the input is left as it was;
 // - each image decoded is written back and decodes to itself
-//   (checkEncodesBack).
+//   (checkEncodesBack);
+// - the mipmap chain of each image decoded is built, every level at its
+//   size and every byte of it read (an empty image's is refused).
 void checkDecodes(const std::uint8_t* data, std::size_t size);
 
 // True when two records describe the same buffer: sides, format,

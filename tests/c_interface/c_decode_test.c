@@ -404,6 +404,49 @@ static void check_record_beyond_cpp(void) {
             image.size == 12,
         "record beyond C++", "the file's sides and size");
   tgaload_release(&image);
+/* A 3 x 2 RGBA image down its chain: 1 x 1 then (three taps across, two
+   down), alpha-weighted by default, as stored with the option off; the
+   coverage option and refusals. */
+static void check_mipmaps(void) {
+  uint8_t pixels[] = {0,   255, 0, 255, 255, 0, 0, 0, 0,   255, 0, 255,
+                      255, 0,   0, 0,   0,   0, 0, 0, 255, 0,   0, 0};
+  tgaload_image image = record_of(3, 2, 4, TGALOAD_FORMAT_RGBA, pixels);
+  tgaload_image level = {0};
+  tgaload_mipmap_options plain = {0};
+  int status;
+  check(tgaload_mipmap_count(3, 2) == 1, "mipmaps", "count of 3 x 2");
+  check(tgaload_mipmap_count(4096, 1) == 12, "mipmaps", "count of 4096 x 1");
+  status = tgaload_build_mipmaps(&image, &level, 1, NULL);
+  check(status == TGALOAD_OK, "mipmaps", "status");
+  check(level.width == 1 && level.height == 1 && level.size == 4 &&
+            level.format == TGALOAD_FORMAT_RGBA && level.pixels != NULL,
+        "mipmaps", "level record");
+  /* Only the two green pixels have alpha: green, alpha 255 * 2/6. */
+  check(level.pixels != NULL && level.pixels[0] == 0 &&
+            level.pixels[1] == 255 && level.pixels[2] == 0 &&
+            level.pixels[3] == 85,
+        "mipmaps", "weighted pixel");
+  tgaload_release(&level);
+  plain.no_alpha_weighting = true;
+  status = tgaload_build_mipmaps(&image, &level, 1, &plain);
+  check(status == TGALOAD_OK && level.pixels[0] == 128 &&
+            level.pixels[1] == 85 && level.pixels[2] == 0,
+        "mipmaps", "plain mean");
+  tgaload_release(&level);
+  plain.keep_alpha_coverage = true;
+  plain.alpha_coverage_reference = 256;
+  check(tgaload_build_mipmaps(&image, &level, 1, &plain) ==
+                TGALOAD_INVALID_IMAGE_RECORD &&
+            level.pixels == NULL,
+        "mipmaps", "coverage reference refused");
+  check(tgaload_build_mipmaps(&image, &level, 2, NULL) ==
+                TGALOAD_INVALID_IMAGE_RECORD &&
+            level.pixels == NULL,
+        "mipmaps", "too many levels refused");
+  image.bytes_per_pixel = 3;
+  check(tgaload_build_mipmaps(&image, &level, 1, NULL) ==
+            TGALOAD_INVALID_IMAGE_RECORD,
+        "mipmaps", "pixel size of another format refused");
 }
 
 int main(void) {
@@ -414,5 +457,6 @@ int main(void) {
   check_statuses();
   check_a_side_past_16_bits();
   check_record_beyond_cpp();
+  check_mipmaps();
   return checks_outcome("C interface");
 }

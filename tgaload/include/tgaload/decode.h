@@ -643,14 +643,15 @@ TGALOAD_API int targaMipmapCount(int width, int height);
 // buffer of its own (releaseTargaPixels frees it, as it frees a decoded
 // image's). Every format the decoder hands out is taken.
 //
-// `pixels` of each level is set before anything else, without freeing what
-// it held. invalidImageRecord when the image is not a record of its pixels
-// (a format above, a bytesPerPixel of that format, sides of at least 1, an
-// imageSize of their product and `pixels` not null), when count is below
-// 0 or above targaMipmapCount, or `levels` is null with count above 0, or
-// alphaCoverageReference is outside -1 to 255; outOfMemory when a buffer
-// cannot be had. On a refusal no level holds a buffer. count 0 is ok and
-// builds nothing. Memory beyond the levels: one row of floats.
+// invalidImageRecord when the image is not a record of its pixels (a
+// format above, a bytesPerPixel of that format, sides of at least 1, an
+// imageSize of their product and `pixels` not null), when count is below 0
+// or above targaMipmapCount, or `levels` is null with count above 0, or
+// alphaCoverageReference is outside -1 to 255; `levels` is not touched
+// then. Otherwise every level's `pixels` is set without freeing what it
+// held, and outOfMemory, when a buffer cannot be had, leaves each null.
+// count 0 is ok and builds nothing. Memory beyond the levels: one row of
+// floats.
 TGALOAD_API TargaStatus
 buildTargaMipmaps(const TargaImage& image, TargaImage* levels, int count,
                   const TargaMipmapOptions& options = {});

@@ -316,6 +316,32 @@ TGALOAD_API int tgaload_encode_memory(const tgaload_image* image, void* buffer,
 TGALOAD_API int tgaload_write_file(const char* path, const tgaload_image* image,
                                    const tgaload_write_options* options);
 
+/* ------------------------------------------------------------------------
+ * Mipmaps */
+
+/* How the chain is built, as TargaMipmapOptions documents the member named
+   beside each. Zero is the default for every member, so a zeroed record
+   and a null pointer both build what buildTargaMipmaps builds by default:
+   colour as stored, weighted by alpha, coverage not kept. */
+typedef struct tgaload_mipmap_options {
+  bool linear_light;            /* linearLight */
+  bool no_alpha_weighting;      /* !alphaWeighted */
+  bool keep_alpha_coverage;     /* with the reference below; off: -1 */
+  int alpha_coverage_reference; /* alphaCoverageReference: 0 to 255 */
+} tgaload_mipmap_options;
+
+/* targaMipmapCount: the levels below level 0 of a width x height image,
+   floor(log2(max(width, height))). */
+TGALOAD_API int tgaload_mipmap_count(int width, int height);
+
+/* buildTargaMipmaps: levels[0 .. count - 1] become levels 1 to count of
+   `image` (not null), each with a buffer of its own that tgaload_release
+   frees. TGALOAD_OK, TGALOAD_INVALID_IMAGE_RECORD (`levels` untouched) or
+   TGALOAD_OUT_OF_MEMORY (every level's `pixels` null). */
+TGALOAD_API int tgaload_build_mipmaps(const tgaload_image* image,
+                                      tgaload_image* levels, int count,
+                                      const tgaload_mipmap_options* options);
+
 #ifdef __cplusplus
 }
 #endif

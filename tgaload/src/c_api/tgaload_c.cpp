@@ -13,6 +13,7 @@ using tgaload_detail::decodeOptionsOf;
 using tgaload_detail::onTargaImage;
 using tgaload_detail::pathOrNone;
 using tgaload_detail::storeFileInfo;
+using tgaload_detail::storeTargaImage;
 using tgaload_detail::targaImageOf;
 using tgaload_detail::writeOptionsOf;
 
@@ -217,4 +218,31 @@ int tgaload_write_file(const char* path, const tgaload_image* image,
   TargaImage record{};
   if (!image || !targaImageOf(*image, record)) return refusedRecord;
   return statusValue(writeTargaFile(path, record, writeOptionsOf(options)));
+}
+
+int tgaload_mipmap_count(int width, int height) {
+  return targaMipmapCount(width, height);
+}
+
+int tgaload_build_mipmaps(const tgaload_image* image, tgaload_image* levels,
+                          int count, const tgaload_mipmap_options* options) {
+  TargaImage record{};
+  // No chain is longer than that of a side of 2^15 - 1; a longer count is
+  // refused as buildTargaMipmaps refuses it.
+  TargaImage chain[15] = {};
+  if (!targaImageOf(*image, record) || count > 15)
+    return statusValue(TargaStatus::invalidImageRecord);
+  TargaMipmapOptions choices;
+  if (options) {
+    choices.linearLight = options->linear_light;
+    choices.alphaWeighted = !options->no_alpha_weighting;
+    choices.alphaCoverageReference =
+        options->keep_alpha_coverage ? options->alpha_coverage_reference : -1;
+  }
+  const TargaStatus status =
+      buildTargaMipmaps(record, levels ? chain : nullptr, count, choices);
+  if (status != TargaStatus::invalidImageRecord) {
+    for (int i = 0; i < count; ++i) storeTargaImage(chain[i], levels[i]);
+  }
+  return statusValue(status);
 }
