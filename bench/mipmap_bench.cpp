@@ -26,8 +26,9 @@ struct ChainInput {
   std::vector<std::uint8_t> pixels;
 };
 
-// Smooth colour with noise on top, and alpha in bands from clear to opaque.
-ChainInput makeInput(int side) {
+// Smooth colour with noise on top, and alpha in bands from clear to opaque;
+// 3-byte pixels drop the alpha.
+ChainInput makeInput(int side, int channels) {
   ChainInput input{};
   input.pixels.resize(std::size_t(side) * side * 4);
   std::uint32_t seed = 12345;
@@ -41,23 +42,31 @@ ChainInput makeInput(int side) {
       p[3] = static_cast<std::uint8_t>(((x / 64 + y / 64) * 37) & 255);
     }
   }
+  if (channels == 3) {
+    for (std::size_t i = 0; i < std::size_t(side) * side; ++i)
+      for (int k = 0; k < 3; ++k)
+        input.pixels[i * 3 + k] = input.pixels[i * 4 + k];
+    input.pixels.resize(std::size_t(side) * side * 3);
+  }
   input.image.width = static_cast<std::int16_t>(side);
   input.image.height = static_cast<std::int16_t>(side);
-  input.image.bytesPerPixel = 4;
-  input.image.imageSize = side * side * 4;
-  input.image.format = TARGA_FORMAT_RGBA;
+  input.image.bytesPerPixel = channels;
+  input.image.imageSize = side * side * channels;
+  input.image.format = channels == 3 ? TARGA_FORMAT_RGB : TARGA_FORMAT_RGBA;
   input.image.pixels = input.pixels.data();
   return input;
 }
 
-const ChainInput& inputOf(int side) {
-  static const ChainInput even = makeInput(4096);
-  static const ChainInput odd = makeInput(4095);
-  return side == 4096 ? even : odd;
+const ChainInput& inputOf(int side, int channels) {
+  static const ChainInput even = makeInput(4096, 4);
+  static const ChainInput odd = makeInput(4095, 4);
+  static const ChainInput rgb = makeInput(4096, 3);
+  return channels == 3 ? rgb : side == 4096 ? even : odd;
 }
 
-void buildChain(benchmark::State& state, int side, bool linearLight) {
-  const TargaImage& image = inputOf(side).image;
+void buildChain(benchmark::State& state, int side, int channels,
+                bool linearLight) {
+  const TargaImage& image = inputOf(side, channels).image;
   const int count = targaMipmapCount(side, side);
   std::vector<TargaImage> levels(static_cast<std::size_t>(count));
   TargaMipmapOptions options;
@@ -74,7 +83,7 @@ void buildChain(benchmark::State& state, int side, bool linearLight) {
 
 #if defined(TGALOAD_BENCH_WITH_STB)
 void buildStbChain(benchmark::State& state, int side, bool linearLight) {
-  const TargaImage& image = inputOf(side).image;
+  const TargaImage& image = inputOf(side, 4).image;
   const int count = targaMipmapCount(side, side);
   for (auto _ : state) {
     std::vector<std::vector<std::uint8_t>> levels;
@@ -102,12 +111,18 @@ void buildStbChain(benchmark::State& state, int side, bool linearLight) {
 }  // namespace
 
 void registerMipmapBenchmarks() {
+  // The chain of the 24-bit file the texture benchmarks load.
+  for (const bool linear : {false, true})
+    benchmark::RegisterBenchmark(
+        linear ? "mipmaps/tgaload/4096/rgb_linear" : "mipmaps/tgaload/4096/rgb",
+        buildChain, 4096, 3, linear)
+        ->Unit(benchmark::kMillisecond);
   for (const int side : {4096, 4095}) {
     for (const bool linear : {false, true}) {
       const std::string suffix =
           std::to_string(side) + "/rgba_weighted" + (linear ? "_linear" : "");
       benchmark::RegisterBenchmark(("mipmaps/tgaload/" + suffix).c_str(),
-                                   buildChain, side, linear)
+                                   buildChain, side, 4, linear)
           ->Unit(benchmark::kMillisecond);
 #if defined(TGALOAD_BENCH_WITH_STB)
       benchmark::RegisterBenchmark(

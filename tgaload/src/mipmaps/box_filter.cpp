@@ -7,6 +7,7 @@
 #include "mipmaps/box_filter.h"
 
 #include "mipmaps/srgb_curve.h"
+#include "pixels/pixel_blocks.h"
 
 namespace tgaload_detail {
 namespace {
@@ -133,8 +134,12 @@ void filterBlocks(const LevelPixels& source, const LevelPixels& out,
   for (std::int32_t y = 0; y < out.height; ++y) {
     const std::uint8_t* top = source.pixels + 2 * y * stride;
     const std::uint8_t* bottom = top + stride;
-    std::uint8_t* to = out.pixels + y * outStride;
-    for (std::int32_t x = 0; x < out.width; ++x, to += Channels) {
+    std::int32_t x = 0;
+    if (Channels == 4 && Weighted && !curves.linearLight)
+      x = weightedBlocksRgba(top, bottom, out.pixels + y * outStride,
+                             out.width);
+    std::uint8_t* to = out.pixels + y * outStride + x * Channels;
+    for (; x < out.width; ++x, to += Channels) {
       const std::uint8_t* block[4] = {
           top + 2 * x * Channels, top + (2 * x + 1) * Channels,
           bottom + 2 * x * Channels, bottom + (2 * x + 1) * Channels};
@@ -162,11 +167,36 @@ void filterBlocks(const LevelPixels& source, const LevelPixels& out,
   }
 }
 
+// Both sides even, every channel averaged as stored and unweighted: the
+// rounded mean of four bytes, exact in integers.
+template <int Channels>
+void averageBlocks(const LevelPixels& source, const LevelPixels& out) {
+  const std::int64_t stride = std::int64_t{source.width} * Channels;
+  const std::int64_t outStride = std::int64_t{out.width} * Channels;
+  for (std::int32_t y = 0; y < out.height; ++y) {
+    const std::uint8_t* top = source.pixels + 2 * y * stride;
+    const std::uint8_t* bottom = top + stride;
+    std::uint8_t* to = out.pixels + y * outStride;
+    for (std::int64_t i = 0; i < outStride; i += Channels) {
+      for (int k = 0; k < Channels; ++k) {
+        const std::int64_t at = 2 * i + k;
+        to[i + k] = static_cast<std::uint8_t>((top[at] + top[at + Channels] +
+                                               bottom[at] +
+                                               bottom[at + Channels] + 2) >>
+                                              2);
+      }
+    }
+  }
+}
+
 template <int Channels, int Alpha, bool Weighted>
 void filterRows(const LevelPixels& source, const LevelPixels& out,
                 const Curves& curves, float* scratch) {
-  if (source.width % 2 == 0 && source.height % 2 == 0)
+  if (source.width % 2 == 0 && source.height % 2 == 0) {
+    if (!Weighted && (!curves.linearLight || (Channels == 1 && Alpha == 0)))
+      return averageBlocks<Channels>(source, out);
     return filterBlocks<Channels, Alpha, Weighted>(source, out, curves);
+  }
   const std::int64_t stride = std::int64_t{source.width} * Channels;
   const std::int64_t outStride = std::int64_t{out.width} * Channels;
   for (std::int32_t y = 0; y < out.height; ++y) {
