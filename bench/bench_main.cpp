@@ -76,6 +76,7 @@ int main(int argc, char** argv) {
     registerEncodeBenchmarks();
     registerFourChannelBenchmarks();
     registerMipmapBenchmarks();
+    registerMipmapUploadBenchmarks();
     SummaryReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     printLoadSummary(reporter);

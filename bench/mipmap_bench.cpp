@@ -110,6 +110,10 @@ void buildStbChain(benchmark::State& state, int side, bool linearLight) {
 
 }  // namespace
 
+const TargaImage& mipmapBenchImage(int side, int channels) {
+  return inputOf(side, channels).image;
+}
+
 void registerMipmapBenchmarks() {
   // The chain of the 24-bit file the texture benchmarks load.
   for (const bool linear : {false, true})

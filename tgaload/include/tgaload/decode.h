@@ -201,6 +201,13 @@ constexpr LoadFlags LOAD_SRGB_FORMATS = 0x10000000;
 // one too large for the implementation. A core-like context always uses
 // glGenerateMipmap. No effect with LOAD_NO_MIPMAPS.
 constexpr LoadFlags LOAD_EXACT_MIPMAPS = 0x20000000;
+// Build the mipmap chain on the CPU with buildTargaMipmaps (see "Mipmaps
+// built on the CPU" below) and upload every level at its exact size, in
+// compatibility and core-like contexts alike: the box filter, colour
+// weighted by alpha, in linear light where the texture is sRGB
+// (LOAD_SRGB_FORMATS and a format that has an sRGB form). Wins over
+// LOAD_EXACT_MIPMAPS and GLU; no effect with LOAD_NO_MIPMAPS.
+constexpr LoadFlags LOAD_FILTERED_MIPMAPS = 0x40000000;
 
 // ---------------------------------------------------------------------------
 // Decoding without OpenGL

@@ -35,6 +35,7 @@ static_assert(TGALOAD_FOUR_BIT_FORMATS == LOAD_FOUR_BIT_FORMATS);
 static_assert(TGALOAD_COMPRESSED_FORMATS == LOAD_COMPRESSED_FORMATS);
 static_assert(TGALOAD_SRGB_FORMATS == LOAD_SRGB_FORMATS);
 static_assert(TGALOAD_EXACT_MIPMAPS == LOAD_EXACT_MIPMAPS);
+static_assert(TGALOAD_FILTERED_MIPMAPS == LOAD_FILTERED_MIPMAPS);
 
 // The sizes tgaload_c.h states for 64-bit Linux and Windows.
 static_assert(sizeof(void*) != 8 || sizeof(tgaload_image) == 48);

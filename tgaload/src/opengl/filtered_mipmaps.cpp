@@ -1,0 +1,58 @@
+// Levels go to the driver smallest first, level 0 last. Level 0 first
+// makes the driver allocate storage for one level and reallocate it as each
+// further level arrives: 94 ms for the 13 levels of a 4096 x 4096 RGB
+// image against 58 ms smallest first (bench/README.md), where level 0 alone
+// takes 43 ms. Setting GL_TEXTURE_MAX_LEVEL first does as well, but
+// changes a parameter the caller would see; immutable storage
+// (glTexStorage2D) as well, but a later load into the same name would fail.
+
+#include "opengl/filtered_mipmaps.h"
+
+#include <GL/gl.h>
+
+namespace tgaload_detail {
+namespace {
+
+// The levels below level 0: none is longer than the chain of a side of
+// 2^15 - 1.
+constexpr int mostLevels = 15;
+
+void uploadLevel(const TargaImage& level, int index, GLint internalFormat,
+                 GLenum transfer) {
+  glTexImage2D(GL_TEXTURE_2D, index, internalFormat, level.width, level.height,
+               0, transfer, GL_UNSIGNED_BYTE, level.pixels);
+}
+
+// Releases every level still held when the scope ends: on return, and when
+// a thread cancelled inside the driver unwinds.
+struct LevelsOwner {
+  TargaImage* levels;
+  int count;
+  ~LevelsOwner() {
+    for (int i = 0; i < count; ++i) releaseTargaPixels(levels[i]);
+  }
+  LevelsOwner(const LevelsOwner&) = delete;
+  LevelsOwner& operator=(const LevelsOwner&) = delete;
+};
+
+}  // namespace
+
+TargaStatus uploadFilteredMipmaps(const TargaImage& image,
+                                  std::int32_t internalFormat,
+                                  std::uint32_t transfer, bool linearLight) {
+  TargaImage levels[mostLevels] = {};
+  const int count = targaMipmapCount(image.width, image.height);
+  TargaMipmapOptions options;
+  options.linearLight = linearLight;
+  const TargaStatus status = buildTargaMipmaps(image, levels, count, options);
+  if (status != TargaStatus::ok) return status;
+  const LevelsOwner owner{levels, count};
+  for (int i = count - 1; i >= 0; --i) {
+    uploadLevel(levels[i], i + 1, internalFormat, transfer);
+    releaseTargaPixels(levels[i]);
+  }
+  uploadLevel(image, 0, internalFormat, transfer);
+  return TargaStatus::ok;
+}
+
+}  // namespace tgaload_detail

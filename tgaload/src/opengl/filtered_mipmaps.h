@@ -1,0 +1,25 @@
+// The mipmap chain built on the CPU (buildTargaMipmaps) and uploaded level
+// by level at its exact sizes.
+
+#ifndef TGALOAD_SRC_OPENGL_FILTERED_MIPMAPS_H
+#define TGALOAD_SRC_OPENGL_FILTERED_MIPMAPS_H
+
+#include <cstdint>
+
+#include "tgaload/decode.h"
+
+namespace tgaload_detail {
+
+// Builds the chain below `image` (colour in linear light when
+// `linearLight`) and uploads it with level 0 into the bound GL_TEXTURE_2D,
+// each level with glTexImage2D in `internalFormat`, the pixels handed over
+// in `transfer`, smallest level first; the unpack state is the caller's
+// to set. outOfMemory, with nothing uploaded, when the chain cannot be
+// built.
+TargaStatus uploadFilteredMipmaps(const TargaImage& image,
+                                  std::int32_t internalFormat,
+                                  std::uint32_t transfer, bool linearLight);
+
+}  // namespace tgaload_detail
+
+#endif
