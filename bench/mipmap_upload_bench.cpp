@@ -19,7 +19,8 @@ namespace {
 
 enum class Order {
   largestFirst,   // level 0 first, nothing said of the chain's length
-  maxLevelFirst,  // GL_TEXTURE_MAX_LEVEL set to the last level first
+  maxLevelFirst,  // GL_TEXTURE_MAX_LEVEL set to the last level first, put
+                  // back after (what LOAD_FILTERED_MIPMAPS does)
   smallestFirst,  // the last level first, level 0 last
 };
 
@@ -53,6 +54,8 @@ void uploadInOrder(const Levels& levels, Order order) {
     const int index = order == Order::smallestFirst ? last - i : i;
     uploadLevel(levels.chain[std::size_t(index)], index);
   }
+  if (order == Order::maxLevelFirst)
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 1000);
 }
 
 // Runs `fill` on a fresh bound texture name in every iteration.
@@ -94,9 +97,9 @@ void uploadAgain(benchmark::State& state) {
   GLuint name = 0;
   glGenTextures(1, &name);
   glBindTexture(GL_TEXTURE_2D, name);
-  uploadInOrder(levels, Order::smallestFirst);
+  uploadInOrder(levels, Order::maxLevelFirst);
   for (auto _ : state) {
-    uploadInOrder(levels, Order::smallestFirst);
+    uploadInOrder(levels, Order::maxLevelFirst);
     glFinish();
   }
   glDeleteTextures(1, &name);
@@ -127,7 +130,7 @@ void builtChain(benchmark::State& state) {
   chain[0] = image;
   timeTextures(state, [&] {
     buildTargaMipmaps(image, chain.data() + 1, count);
-    uploadInOrder({chain}, Order::smallestFirst);
+    uploadInOrder({chain}, Order::maxLevelFirst);
     for (int i = 1; i <= count; ++i) releaseTargaPixels(chain[std::size_t(i)]);
   });
 }

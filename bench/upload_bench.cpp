@@ -77,6 +77,25 @@ void loadTexture(benchmark::State& state, const BenchImage& input,
   });
 }
 
+// loadTexture into a fresh texture name each iteration, deleted after it:
+// the driver allocates the texture's storage anew every time, as for any
+// texture a program loads once.
+void loadFreshTexture(benchmark::State& state, const BenchImage& input,
+                      LoadFlags flags) {
+  const std::string path = input.path();
+  timeTextureLoads(state, input, [&path, flags] {
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    TargaImage image{};
+    const bool loaded =
+        loadTargaTexture(path.c_str(), image, flags | LOAD_FREE_PIXELS) != 0;
+    glFinish();
+    glDeleteTextures(1, &name);
+    return loaded;
+  });
+}
+
 void loadPeerTexture(benchmark::State& state, const BenchImage& input,
                      const Peer& peer, bool mipmaps) {
   if (ensureWritten(input) && !peerAgrees(peer, PeerSource::file, input)) {
@@ -113,6 +132,29 @@ void registerUploadBenchmarks() {
     benchmark::RegisterBenchmark(upload.name, uploadImage, upload.image,
                                  upload.flags)
         ->Unit(benchmark::kMillisecond);
+  }
+
+  // The whole path to a mipmapped texture in a fresh texture name, each
+  // chain with the same decoder and 8-bit internal formats: GLU's (the
+  // default), the driver's (glGenerateMipmap), the library's, beside level
+  // 0 alone.
+  const struct {
+    const char* kind;
+    LoadFlags flags;
+  } chains[] = {
+      {"level0", LOAD_NO_MIPMAPS},
+      {"gluBuild2DMipmaps", 0},
+      {"glGenerateMipmap", LOAD_EXACT_MIPMAPS},
+      {"filtered_mipmaps", LOAD_FILTERED_MIPMAPS},
+      {"filtered_mipmaps_srgb", LOAD_FILTERED_MIPMAPS | LOAD_SRGB_FORMATS}};
+  for (const int side : {1024, 4096}) {
+    for (const auto& chain : chains) {
+      benchmark::RegisterBenchmark(
+          ("fileToMipmaps/" + std::to_string(side) + "/" + chain.kind).c_str(),
+          loadFreshTexture, gridImage(side, 3, false), chain.flags)
+          ->Unit(benchmark::kMillisecond)
+          ->UseRealTime();
+    }
   }
 
   for (const int side : gridSides) {

@@ -443,6 +443,9 @@ static void check_mipmaps(void) {
                 TGALOAD_INVALID_IMAGE_RECORD &&
             level.pixels == NULL,
         "mipmaps", "too many levels refused");
+  check(tgaload_build_mipmaps(NULL, &level, 1, NULL) ==
+            TGALOAD_INVALID_IMAGE_RECORD,
+        "mipmaps", "no image refused");
   image.bytes_per_pixel = 3;
   check(tgaload_build_mipmaps(&image, &level, 1, NULL) ==
             TGALOAD_INVALID_IMAGE_RECORD,

@@ -358,6 +358,24 @@ TEST(UploadRecord, EveryUploadReadsItsPixelsWhateverTheUnpackStateAndKeepsIt) {
          EXPECT_EQ(definedLevels(), 2);
          EXPECT_EQ(readTexels(0, GL_RGB), rgb.pixels);
        }},
+      {"uploadTargaImage, filtered mipmaps",
+       [&] {
+         EXPECT_EQ(uploadTargaImage(luminance.image, LOAD_FILTERED_MIPMAPS),
+                   TargaStatus::ok);
+       },
+       [&] {
+         EXPECT_EQ(definedLevels(), 3);
+         EXPECT_EQ(readTexels(0, grey), luminance.pixels);
+         TargaImage levels[2] = {};
+         ASSERT_EQ(buildTargaMipmaps(luminance.image, levels, 2),
+                   TargaStatus::ok);
+         for (int level = 1; level <= 2; ++level) {
+           const TargaImage& built = levels[level - 1];
+           EXPECT_EQ(readTexels(level, grey),
+                     Bytes(built.pixels, built.pixels + built.imageSize));
+         }
+         for (TargaImage& built : levels) releaseTargaPixels(built);
+       }},
       {"loadTargaTexture",
        [&] {
          TargaImage image{};

@@ -39,8 +39,9 @@
  *
  * For FFIs that declare the records themselves: on 64-bit Linux and
  * Windows, tgaload_image is 48 bytes, tgaload_options 6,
- * tgaload_write_options 32 and tgaload_file_info 816 (the library's build
- * checks them there); elsewhere as the C compiler lays them out.
+ * tgaload_write_options 32, tgaload_file_info 816 and
+ * tgaload_mipmap_options 8 (the library's build checks them there);
+ * elsewhere as the C compiler lays them out.
  * tgaload_version() tells which library was loaded.
  *
  * SIDES
@@ -336,9 +337,9 @@ typedef struct tgaload_mipmap_options {
 TGALOAD_API int tgaload_mipmap_count(int width, int height);
 
 /* buildTargaMipmaps: levels[0 .. count - 1] become levels 1 to count of
-   `image` (not null), each with a buffer of its own that tgaload_release
-   frees. TGALOAD_OK, TGALOAD_INVALID_IMAGE_RECORD (`levels` untouched) or
-   TGALOAD_OUT_OF_MEMORY (every level's `pixels` null). */
+   `image` (a null one is refused), each with a buffer of its own that
+   tgaload_release frees. TGALOAD_OK, TGALOAD_INVALID_IMAGE_RECORD (`levels`
+   untouched) or TGALOAD_OUT_OF_MEMORY (every level's `pixels` null). */
 TGALOAD_API int tgaload_build_mipmaps(const tgaload_image* image,
                                       tgaload_image* levels, int count,
                                       const tgaload_mipmap_options* options);

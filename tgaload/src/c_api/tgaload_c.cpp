@@ -42,6 +42,7 @@ static_assert(sizeof(void*) != 8 || sizeof(tgaload_image) == 48);
 static_assert(sizeof(void*) != 8 || sizeof(tgaload_options) == 6);
 static_assert(sizeof(void*) != 8 || sizeof(tgaload_write_options) == 32);
 static_assert(sizeof(void*) != 8 || sizeof(tgaload_file_info) == 816);
+static_assert(sizeof(void*) != 8 || sizeof(tgaload_mipmap_options) == 8);
 
 namespace {
 
@@ -231,8 +232,8 @@ int tgaload_build_mipmaps(const tgaload_image* image, tgaload_image* levels,
   // No chain is longer than that of a side of 2^15 - 1; a longer count is
   // refused as buildTargaMipmaps refuses it.
   TargaImage chain[15] = {};
-  if (!targaImageOf(*image, record) || count > 15)
-    return statusValue(TargaStatus::invalidImageRecord);
+  if (!image || !targaImageOf(*image, record) || count > 15)
+    return refusedRecord;
   TargaMipmapOptions choices;
   if (options) {
     choices.linearLight = options->linear_light;

@@ -1,10 +1,14 @@
-// Levels go to the driver smallest first, level 0 last. Level 0 first
-// makes the driver allocate storage for one level and reallocate it as each
-// further level arrives: 94 ms for the 13 levels of a 4096 x 4096 RGB
-// image against 58 ms smallest first (bench/README.md), where level 0 alone
-// takes 43 ms. Setting GL_TEXTURE_MAX_LEVEL first does as well, but
-// changes a parameter the caller would see; immutable storage
-// (glTexStorage2D) as well, but a later load into the same name would fail.
+// GL_TEXTURE_MAX_LEVEL is set to the chain's last level while the levels
+// go to the driver, largest first, and then put back. Level 0 first with
+// nothing said of the chain's length makes the driver allocate storage for
+// one level and reallocate it as each further level arrives: 94 ms for the
+// 13 levels of a 4096 x 4096 RGB image against 58 ms with the maximum
+// level set first, where level 0 alone takes 43 ms (bench/README.md).
+// Smallest first is as fast but loses levels in Mesa when a side is odd:
+// the storage it lays out from a small level fits another level 0 (6 x 4
+// for the 3 x 2 below 7 x 5), and level 1 reads back as zeros. Immutable
+// storage (glTexStorage2D) is as fast too, but a later load into the same
+// name would fail.
 
 #include "opengl/filtered_mipmaps.h"
 
@@ -47,11 +51,15 @@ TargaStatus uploadFilteredMipmaps(const TargaImage& image,
   const TargaStatus status = buildTargaMipmaps(image, levels, count, options);
   if (status != TargaStatus::ok) return status;
   const LevelsOwner owner{levels, count};
-  for (int i = count - 1; i >= 0; --i) {
+  GLint maxLevel = 0;
+  glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, &maxLevel);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, count);
+  uploadLevel(image, 0, internalFormat, transfer);
+  for (int i = 0; i < count; ++i) {
     uploadLevel(levels[i], i + 1, internalFormat, transfer);
     releaseTargaPixels(levels[i]);
   }
-  uploadLevel(image, 0, internalFormat, transfer);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, maxLevel);
   return TargaStatus::ok;
 }
 

@@ -13,8 +13,9 @@ namespace tgaload_detail {
 // Builds the chain below `image` (colour in linear light when
 // `linearLight`) and uploads it with level 0 into the bound GL_TEXTURE_2D,
 // each level with glTexImage2D in `internalFormat`, the pixels handed over
-// in `transfer`, smallest level first; the unpack state is the caller's
-// to set. outOfMemory, with nothing uploaded, when the chain cannot be
+// in `transfer`, largest first under a GL_TEXTURE_MAX_LEVEL of the last
+// level, which is then put back as it was; the unpack state is the
+// caller's to set. outOfMemory, with nothing uploaded, when the chain cannot be
 // built.
 TargaStatus uploadFilteredMipmaps(const TargaImage& image,
                                   std::int32_t internalFormat,

@@ -1,6 +1,7 @@
 // Texture upload: the record checked, internal format from the flags, one
 // level or a mipmap chain (built by GLU in a compatibility context, by
-// glGenerateMipmap in a core-like one).
+// glGenerateMipmap in a core-like one, by the library with
+// LOAD_FILTERED_MIPMAPS).
 
 #include <GL/gl.h>
 #include <GL/glext.h>
@@ -9,6 +10,7 @@
 #include <cstdint>
 
 #include "opengl/compression_probe.h"
+#include "opengl/filtered_mipmaps.h"
 #include "opengl/gl_context_kind.h"
 #include "opengl/unpack_state.h"
 #include "tgaload/tgaload.h"
@@ -141,6 +143,21 @@ void uploadLevels(const ContextKind& context, const TargaImage& image,
   if (generateMipmap) generateMipmap(GL_TEXTURE_2D);
 }
 
+// The chain of LOAD_FILTERED_MIPMAPS, every level at its exact size, in
+// linear light where the texture is sRGB; as GLU does, nothing for an empty
+// image.
+TargaStatus uploadFiltered(const ContextKind& context, const TargaImage& image,
+                           const FormatRow& row, LoadFlags flags) {
+  if (image.width < 1 || image.height < 1) return TargaStatus::ok;
+  const TargaStatus status = tgaload_detail::uploadFilteredMipmaps(
+      image, static_cast<GLint>(chooseInternalFormat(row, flags)), row.transfer,
+      (flags & LOAD_SRGB_FORMATS) && row.srgb);
+  if (status == TargaStatus::ok)
+    tgaload_detail::applyCoreSwizzle(context, row.swizzle,
+                                     tgaload_detail::activeGlProcLookup());
+  return status;
+}
+
 }  // namespace
 
 TargaStatus uploadTargaImage(const TargaImage& image, LoadFlags flags) {
@@ -149,6 +166,8 @@ TargaStatus uploadTargaImage(const TargaImage& image, LoadFlags flags) {
   if (!describesItsPixels(image, row)) return TargaStatus::invalidImageRecord;
   if (tooLarge(image)) return TargaStatus::imageTooLarge;
   const tgaload_detail::UnpackStateGuard unpackState(context);
+  if ((flags & LOAD_FILTERED_MIPMAPS) && !(flags & LOAD_NO_MIPMAPS))
+    return uploadFiltered(context, image, *row, flags);
   uploadLevels(context, image, *row, flags);
   return TargaStatus::ok;
 }
