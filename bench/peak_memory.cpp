@@ -7,6 +7,7 @@
 
 #include "peak_memory.h"
 
+#include <GL/gl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -60,6 +61,25 @@ long childGrowth(const char* program, const char* contender,
   return read && decoded && before >= 0 ? (peak - before) * 1024 : -1;
 }
 
+// The whole paths to a texture whose growth is measured too: the image kept
+// (no LOAD_FREE_PIXELS), so the growth is the image, what the chain takes
+// and the driver's copy.
+constexpr struct {
+  const char* name;
+  LoadFlags flags;
+} textureContenders[] = {
+    {"level0", LOAD_NO_MIPMAPS},
+    {"gluBuild2DMipmaps", 0},
+    {"glGenerateMipmap", LOAD_EXACT_MIPMAPS},
+    {"filtered_mipmaps", LOAD_FILTERED_MIPMAPS},
+};
+
+const LoadFlags* textureFlagsOf(const std::string& contender) {
+  for (const auto& texture : textureContenders)
+    if (contender == texture.name) return &texture.flags;
+  return nullptr;
+}
+
 bool measured(const BenchImage& image) {
   return image.width == 4096 && image.height == 4096 && isWritten(image);
 }
@@ -87,6 +107,14 @@ int measurePeakMemory(const char* argument) {
     before = residentKib();
     decoded = decodeTargaMemory(bytes.data(), bytes.size(), image,
                                 LOAD_GREY_AS_LUMINANCE) == TargaStatus::ok;
+  } else if (const LoadFlags* flags = textureFlagsOf(contender)) {
+    if (!makeHeadlessGlContextCurrent()) return 1;
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    before = residentKib();
+    decoded = loadTargaTexture(path, image, *flags) != 0;
+    glFinish();
   } else {
     return 1;
   }
@@ -125,5 +153,20 @@ void printPeakMemory(const char* program) {
       }
     }
     std::printf(" %15ld  %s\n", bound, within ? "yes" : "NO");
+  }
+  std::printf(
+      "\nPeak memory of a load into a texture in bytes (a child process "
+      "each; the image kept):\n%-14s %10s",
+      "file", "imageSize");
+  for (const auto& texture : textureContenders)
+    std::printf(" %17s", texture.name);
+  std::printf("\n");
+  for (const BenchImage& image : images) {
+    if (!measured(image) || image.name.rfind("raw24", 0) != 0) continue;
+    std::printf("%-14s %10lld", image.name.c_str(),
+                static_cast<long long>(image.decodedBytes()));
+    for (const auto& texture : textureContenders)
+      std::printf(" %17ld", childGrowth(program, texture.name, image));
+    std::printf("\n");
   }
 }
