@@ -226,6 +226,28 @@ TEST(Mipmaps, StripesAverageInLinearLightWhenAsked) {
   }
 }
 
+TEST(Mipmaps, AFlatImageKeepsItsValueInLinearLight) {
+  // Every byte decoded through the curve and encoded back is itself: the
+  // tables round to the nearest byte, on an even and an odd side.
+  const FormatCase la = formats[6];
+  for (const int width : {2, 3}) {
+    OwnedImage flat = makeImage(width, 2, la, 0);
+    for (int value = 0; value < 256; ++value) {
+      for (int i = 0; i < width * 2; ++i) {
+        flat.pixels[i * 2] = static_cast<std::uint8_t>(value);
+        flat.pixels[i * 2 + 1] = static_cast<std::uint8_t>(255 - value);
+      }
+      Chain chain(1);
+      TargaMipmapOptions options;
+      options.linearLight = true;
+      ASSERT_EQ(buildTargaMipmaps(flat.image, chain.levels.data(), 1, options),
+                TargaStatus::ok);
+      ASSERT_EQ(chain.levels[0].pixels[0], value) << width << " wide";
+      ASSERT_EQ(chain.levels[0].pixels[1], 255 - value) << width << " wide";
+    }
+  }
+}
+
 TEST(Mipmaps, TransparentPixelsLendNoColour) {
   // Opaque green beside transparent red, and a block transparent
   // throughout (red and blue): the plain mean there.
