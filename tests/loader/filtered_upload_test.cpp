@@ -162,6 +162,31 @@ TEST(FilteredMipmaps, ALaterLoadIntoTheSameNameTakesItsOwnSizes) {
   glDeleteTextures(1, &name);
 }
 
+TEST(FilteredMipmaps, LoadsThatReleaseUnseenPixelsFilterThemInFileOrder) {
+  // loadTargaTexture and createTargaTexture hand the file's B,G,R(,A) to
+  // the upload when the pixels are released unseen: the chain of those
+  // must read back as the chain of the loaded image.
+  for (const Kind kind : {Kind::oddRgb, Kind::rgba}) {
+    const Fixture file = fixture(kind);
+    const int pixelSize = kind == Kind::rgba ? 4 : 3;
+    Record loaded =
+        record(pixelSize == 4 ? GL_RGBA : GL_RGB, pixelSize,
+               kind == Kind::rgba ? 4 : 3, kind == Kind::rgba ? 2 : 3);
+    loaded.pixels = file.loaded;
+    loaded.image.pixels = loaded.pixels.data();
+    const GLuint previous = bindFreshTexture();
+    TargaImage image{};
+    ASSERT_EQ(
+        loadTargaTexture(file.path.c_str(), image, LOAD_FREE_PIXELS | filtered),
+        1);
+    expectChain(loaded.image, false, true);
+    const GLuint created = createTargaTexture(file.path.c_str(), filtered);
+    expectChain(loaded.image, false, true);
+    glDeleteTextures(1, &created);
+    glDeleteTextures(1, &previous);
+  }
+}
+
 TEST(FilteredMipmaps, NoTextureParameterChanges) {
   const GLuint name = bindFreshTexture();
   const GLenum parameters[] = {GL_TEXTURE_BASE_LEVEL, GL_TEXTURE_MAX_LEVEL,
