@@ -99,6 +99,15 @@ static int write_no_path(void) {
 static int write_no_record(void) {
   return tgaload_write_file("c_null_test_written.tga", NULL, NULL);
 }
+static int mipmaps_no_record(void) {
+  tgaload_image level = {0};
+  return tgaload_build_mipmaps(NULL, &level, 1, NULL);
+}
+static int mipmaps_no_levels(void) {
+  static uint8_t pixels[6]; /* 2 x 1: one level below */
+  const tgaload_image record = record_of(2, 1, 3, TGALOAD_FORMAT_RGB, pixels);
+  return tgaload_build_mipmaps(&record, NULL, 1, NULL);
+}
 static int upload_no_record(void) { return tgaload_upload_image(NULL, 0); }
 static int load_texture_no_record(void) {
   return tgaload_load_texture("c_null_test.tga", 0, NULL, NULL) == 0
@@ -142,6 +151,10 @@ static const null_case cases[] = {
     {"write_file(NULL path)", write_no_path, TGALOAD_WRITE_FAILED, 0, 0},
     {"write_file(NULL image)", write_no_record, TGALOAD_INVALID_IMAGE_RECORD, 0,
      0},
+    {"build_mipmaps(NULL image)", mipmaps_no_record,
+     TGALOAD_INVALID_IMAGE_RECORD, 0, 0},
+    {"build_mipmaps(NULL levels)", mipmaps_no_levels,
+     TGALOAD_INVALID_IMAGE_RECORD, 0, 0},
     {"upload_image(NULL image)", upload_no_record, TGALOAD_INVALID_IMAGE_RECORD,
      0, 0},
     {"load_texture(NULL image)", load_texture_no_record, TGALOAD_OK, 0, 0},
@@ -183,6 +196,7 @@ static void check_record_sizes(void) {
   check(sizeof(tgaload_options) == 6, "sizes", "tgaload_options");
   check(sizeof(tgaload_write_options) == 32, "sizes", "tgaload_write_options");
   check(sizeof(tgaload_file_info) == 816, "sizes", "tgaload_file_info");
+  check(sizeof(tgaload_mipmap_options) == 8, "sizes", "tgaload_mipmap_options");
 }
 
 static void check_version(void) {
