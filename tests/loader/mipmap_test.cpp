@@ -14,7 +14,15 @@
 #include <vector>
 
 #if !defined(_WIN32)
+#include <sys/mman.h>
+
 #include "address_space_cap.h"
+
+// Under AddressSanitizer a refused allocation returns null, as malloc does,
+// instead of ending the process.
+extern "C" const char* __asan_default_options() {
+  return "allocator_may_return_null=1";
+}
 #endif
 
 namespace {
@@ -413,17 +421,27 @@ TEST(Mipmaps, LevelsKeepTheImageDescription) {
 
 #if !defined(_WIN32)
 TEST(Mipmaps, MemoryRunningOutLeavesNoLevelAllocated) {
-  // Level 1 of a 2048 x 2048 RGBA image takes 4 MiB and fits the headroom;
-  // level 2 (1 MiB more) does not.
-  const FormatCase rgba = formats[2];
-  const OwnedImage image = makeImage(2048, 2048, rgba, 4);
-  const int count = targaMipmapCount(2048, 2048);
+  // A 16384 x 16384 RGBA image in pages never touched (the chain is
+  // allocated before any pixel is read): level 1 takes 256 MiB and fits the
+  // headroom; level 2 (64 MiB more) does not.
+  constexpr int side = 16384;
+  constexpr std::size_t bytes = std::size_t{side} * side * 4;
+  void* pages = mmap(nullptr, bytes, PROT_READ,
+                     MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  ASSERT_NE(pages, MAP_FAILED);
+  TargaImage image{};
+  image.width = image.height = static_cast<std::int16_t>(side);
+  image.bytesPerPixel = 4;
+  image.imageSize = static_cast<std::int32_t>(bytes);
+  image.format = TARGA_FORMAT_RGBA;
+  image.pixels = static_cast<std::uint8_t*>(pages);
+  const int count = targaMipmapCount(side, side);
   Chain chain(count);
   TargaStatus status = TargaStatus::ok;
-  ASSERT_TRUE(
-      underAddressSpaceCap(std::size_t{4} << 20 | std::size_t{1} << 19, [&] {
-        status = buildTargaMipmaps(image.image, chain.levels.data(), count);
-      }));
+  ASSERT_TRUE(underAddressSpaceCap(std::size_t{288} << 20, [&] {
+    status = buildTargaMipmaps(image, chain.levels.data(), count);
+  }));
+  munmap(pages, bytes);
   EXPECT_EQ(status, TargaStatus::outOfMemory);
   for (const TargaImage& level : chain.levels) EXPECT_EQ(level.pixels, nullptr);
 }
