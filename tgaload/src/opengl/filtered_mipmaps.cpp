@@ -13,6 +13,7 @@
 #include "opengl/filtered_mipmaps.h"
 
 #include <GL/gl.h>
+#include <GL/glext.h>
 
 namespace tgaload_detail {
 namespace {
