@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <random>
 #include <vector>
 
@@ -438,10 +439,17 @@ TEST(Mipmaps, MemoryRunningOutLeavesNoLevelAllocated) {
   const int count = targaMipmapCount(side, side);
   Chain chain(count);
   TargaStatus status = TargaStatus::ok;
-  ASSERT_TRUE(underAddressSpaceCap(std::size_t{288} << 20, [&] {
-    status = buildTargaMipmaps(image, chain.levels.data(), count);
+  bool capHolds = true;
+  constexpr std::size_t headroom = std::size_t{288} << 20;
+  ASSERT_TRUE(underAddressSpaceCap(headroom, [&] {
+    // An emulator (qemu-user) may not apply the cap to its guest.
+    void* beyond = std::malloc(headroom + (std::size_t{64} << 20));
+    capHolds = beyond == nullptr;
+    std::free(beyond);
+    if (capHolds) status = buildTargaMipmaps(image, chain.levels.data(), count);
   }));
   munmap(pages, bytes);
+  if (!capHolds) GTEST_SKIP() << "the address-space cap does not hold here";
   EXPECT_EQ(status, TargaStatus::outOfMemory);
   for (const TargaImage& level : chain.levels) EXPECT_EQ(level.pixels, nullptr);
 }
