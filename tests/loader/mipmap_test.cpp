@@ -236,22 +236,32 @@ TEST(Mipmaps, StripesAverageInLinearLightWhenAsked) {
 
 TEST(Mipmaps, AFlatImageKeepsItsValueInLinearLight) {
   // Every byte decoded through the curve and encoded back is itself: the
-  // tables round to the nearest byte, on an even and an odd side.
-  const FormatCase la = formats[6];
-  for (const int width : {2, 3}) {
-    OwnedImage flat = makeImage(width, 2, la, 0);
+  // tables round to the nearest byte, on an even and an odd side, and in
+  // rows long enough for the vector kernels.
+  struct Case {
+    const FormatCase& format;
+    int width;
+  };
+  const Case cases[] = {{formats[6], 2}, {formats[6], 3}, {formats[2], 32}};
+  for (const Case& c : cases) {
+    OwnedImage flat = makeImage(c.width, 2, c.format, 0);
+    const int channels = c.format.channels;
     for (int value = 0; value < 256; ++value) {
-      for (int i = 0; i < width * 2; ++i) {
-        flat.pixels[i * 2] = static_cast<std::uint8_t>(value);
-        flat.pixels[i * 2 + 1] = static_cast<std::uint8_t>(255 - value);
+      for (int i = 0; i < c.width * 2; ++i) {
+        for (int k = 0; k < channels; ++k)
+          flat.pixels[i * channels + k] = static_cast<std::uint8_t>(
+              k == c.format.alphaIndex ? 255 - value : value);
       }
       Chain chain(1);
       TargaMipmapOptions options;
       options.linearLight = true;
       ASSERT_EQ(buildTargaMipmaps(flat.image, chain.levels.data(), 1, options),
                 TargaStatus::ok);
-      ASSERT_EQ(chain.levels[0].pixels[0], value) << width << " wide";
-      ASSERT_EQ(chain.levels[0].pixels[1], 255 - value) << width << " wide";
+      const TargaImage& level = chain.levels[0];
+      for (int b = 0; b < level.imageSize; ++b)
+        ASSERT_EQ(level.pixels[b],
+                  b % channels == c.format.alphaIndex ? 255 - value : value)
+            << c.width << " wide, byte " << b;
     }
   }
 }

@@ -1,6 +1,7 @@
 #include "mipmaps/srgb_curve.h"
 
 #include <cmath>
+#include <limits>
 
 namespace tgaload_detail {
 namespace {
@@ -19,12 +20,13 @@ SrgbTables computeTables() {
   for (int byte = 0; byte < 255; ++byte)
     tables.thresholds[byte] =
         static_cast<float>(decodeCurve((byte + 0.5) / 255.0));
+  tables.thresholds[255] = std::numeric_limits<float>::infinity();
   int byte = 0;
   for (int step = 0; step <= SrgbTables::startSteps; ++step) {
     const auto value =
         static_cast<float>(static_cast<double>(step) / SrgbTables::startSteps);
     while (byte < 255 && value >= tables.thresholds[byte]) ++byte;
-    tables.start[step] = static_cast<std::uint8_t>(byte);
+    tables.start[step] = byte;
   }
   return tables;
 }

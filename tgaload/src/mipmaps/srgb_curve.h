@@ -14,14 +14,15 @@ struct SrgbTables {
   float toLinear[256];  // byte b: the linear value of b / 255, 0 to 1
   float toByte[256];    // byte b: b itself, for colour averaged as stored
   // thresholds[b]: the linear value halfway (in stored terms) between bytes
-  // b and b + 1; a value at or above it is nearer b + 1.
-  float thresholds[255];
+  // b and b + 1; a value at or above it is nearer b + 1. thresholds[255] is
+  // infinity, so that nothing steps past 255.
+  float thresholds[256];
   // start[i]: the byte nearest i / startSteps, where the search begins for
   // a value in [i / startSteps, (i + 1) / startSteps); one step of the
   // curve's steepest part is less than one byte, so the search takes at
   // most one step up.
   static constexpr int startSteps = 4096;
-  std::uint8_t start[startSteps + 1];
+  std::int32_t start[startSteps + 1];  // 32 bits, for vector gathers
 };
 
 const SrgbTables& srgbTables();

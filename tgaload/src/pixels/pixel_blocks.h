@@ -1,6 +1,6 @@
 // Vector kernels of the mipmap box filter: 2 x 2 blocks of RGBA pixels
-// (alpha last) to one pixel each, colour weighted by alpha and averaged as
-// stored.
+// (alpha last) to one pixel each, colour weighted by alpha, as stored or in
+// linear light.
 
 #ifndef TGALOAD_SRC_PIXELS_PIXEL_BLOCKS_H
 #define TGALOAD_SRC_PIXELS_PIXEL_BLOCKS_H
@@ -17,6 +17,26 @@ namespace tgaload_detail {
 std::int32_t weightedBlocksRgba(const std::uint8_t* top,
                                 const std::uint8_t* bottom, std::uint8_t* out,
                                 std::int32_t count);
+
+// The sRGB curve's tables, as the mipmap filter keeps them: 256 linear
+// values of the bytes; the 256 midpoints between neighbouring bytes (the
+// last infinite); and for each of `startSteps` equal steps of linear
+// light, the byte nearest the step's start, from which one comparison with
+// the midpoints gives the nearest byte.
+struct CurveTables {
+  const float* toLinear;
+  const float* thresholds;
+  const std::int32_t* start;
+  std::int32_t startSteps;
+};
+
+// As weightedBlocksRgba, colour in linear light: decoded by `curves`,
+// averaged (weighted by alpha when `weighted`), encoded to the nearest
+// byte. Rounds as the scalar filter does, bit for bit.
+std::int32_t linearBlocksRgba(const std::uint8_t* top,
+                              const std::uint8_t* bottom, std::uint8_t* out,
+                              std::int32_t count, bool weighted,
+                              const CurveTables& curves);
 
 }  // namespace tgaload_detail
 
