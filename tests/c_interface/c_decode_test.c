@@ -404,6 +404,8 @@ static void check_record_beyond_cpp(void) {
             image.size == 12,
         "record beyond C++", "the file's sides and size");
   tgaload_release(&image);
+}
+
 /* A 3 x 2 RGBA image down its chain: 1 x 1 then (three taps across, two
    down), alpha-weighted by default, as stored with the option off; the
    coverage option and refusals. */

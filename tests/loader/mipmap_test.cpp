@@ -431,10 +431,10 @@ TEST(Mipmaps, LevelsKeepTheImageDescription) {
 
 #if !defined(_WIN32)
 TEST(Mipmaps, MemoryRunningOutLeavesNoLevelAllocated) {
-  // A 16384 x 16384 RGBA image in pages never touched (the chain is
-  // allocated before any pixel is read): level 1 takes 256 MiB and fits the
-  // headroom; level 2 (64 MiB more) does not.
-  constexpr int side = 16384;
+  // An 8192 x 8192 RGBA image in pages never touched (the chain is
+  // allocated before any pixel is read): level 1 takes 64 MiB and fits the
+  // headroom; level 2 (16 MiB more) does not.
+  constexpr int side = 8192;
   constexpr std::size_t bytes = std::size_t{side} * side * 4;
   void* pages = mmap(nullptr, bytes, PROT_READ,
                      MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
@@ -448,7 +448,7 @@ TEST(Mipmaps, MemoryRunningOutLeavesNoLevelAllocated) {
   const int count = targaMipmapCount(side, side);
   Chain chain(count);
   TargaStatus status = TargaStatus::ok;
-  ASSERT_TRUE(underAddressSpaceCap(std::size_t{288} << 20, [&] {
+  ASSERT_TRUE(underAddressSpaceCap(std::size_t{72} << 20, [&] {
     status = buildTargaMipmaps(image, chain.levels.data(), count);
   }));
   munmap(pages, bytes);
