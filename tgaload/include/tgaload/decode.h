@@ -244,7 +244,9 @@ enum class TargaStatus : std::uint8_t {
                           // of a size not handled
   colourIndexOutOfRange,  // (expandColourMaps) an index outside the map
   unsupportedGreyscaleDepth,  // type 3 or 11 of 24 bits or more
-  invalidImageRecord,         // a record that does not describe its pixels
+  invalidImageRecord,         // a record that does not describe its pixels;
+                              // (buildTargaMipmaps) a count or coverage
+                              // reference out of range
   imageTooLarge,              // (the OpenGL layer's texture loads) a side above
                               // GL_MAX_TEXTURE_SIZE
   bufferTooSmall,  // (encodeTargaMemory) the encoded file does not fit
