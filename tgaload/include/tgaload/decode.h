@@ -665,4 +665,53 @@ TGALOAD_API TargaStatus
 buildTargaMipmaps(const TargaImage& image, TargaImage* levels, int count,
                   const TargaMipmapOptions& options = {});
 
+// ---------------------------------------------------------------------------
+// Block compression
+//
+// encodeTargaBlocks compresses a decoded record into the 4 x 4 blocks of
+// BC1, BC3, BC4 or BC5 (S3TC and RGTC), ready for glCompressedTexImage2D,
+// with no OpenGL. Blocks go row-major in the record's row order: rows 0-3
+// make the first row of blocks, whatever honourOrigin chose. A block past
+// the right or top edge of an image whose sides are not multiples of 4 is
+// fitted to the pixels that exist alone (the rest of its texels decode to
+// one of its colours). The bytes depend on the record alone: the same on
+// every processor and at every TGALOAD_SIMD level.
+//
+// Colour is fitted for the least squared error in R, G, B, measured through
+// a decoder that rounds interpolated values to the nearest (Direct3D 10's
+// rule); a 4 x 4 block of one colour is given the endpoints that come
+// closest to it. BC1 blocks are always of four colours (never the punch-
+// through alpha), so BC3's colour decodes the same on every decoder.
+
+// The block formats; the values are OpenGL's enumerants.
+enum class TargaBlockFormat : std::uint32_t {
+  // GL_COMPRESSED_RGB_S3TC_DXT1_EXT: colour, 8 bytes a block. From GL_RGB
+  // and GL_BGR, or GL_RGBA and GL_BGRA with their alpha ignored.
+  bc1 = 0x83F0,
+  // GL_COMPRESSED_RGBA_S3TC_DXT5_EXT: colour as bc1, then alpha as bc4,
+  // 16 bytes a block. From GL_RGBA and GL_BGRA.
+  bc3 = 0x83F3,
+  // GL_COMPRESSED_RED_RGTC1: one channel, 8 bytes a block. From
+  // GL_LUMINANCE or GL_ALPHA.
+  bc4 = 0x8DBB,
+  // GL_COMPRESSED_RG_RGTC2: two channels, bc4 each, 16 bytes a block. From
+  // GL_LUMINANCE_ALPHA: grey in the first channel, alpha in the second.
+  bc5 = 0x8DBD,
+};
+
+// The bytes the blocks of a width x height image take in `format`, or 0
+// when a side is below 1 or the format is none of the above.
+TGALOAD_API std::size_t targaBlockBytes(int width, int height,
+                                        TargaBlockFormat format);
+
+// Compresses `image` into the `capacity` bytes at `out` (which must not
+// overlap `pixels`), targaBlockBytes of them: ok, invalidImageRecord for a
+// record that is not of whole pixels (as encodeTargaMemory takes them) or
+// whose format the block format does not take, bufferTooSmall for a
+// capacity below targaBlockBytes (nothing is written then).
+TGALOAD_API TargaStatus encodeTargaBlocks(const TargaImage& image,
+                                          TargaBlockFormat format,
+                                          std::uint8_t* out,
+                                          std::size_t capacity);
+
 #endif  // TGALOAD_DECODE_H

@@ -1,0 +1,173 @@
+// The block encoders against stb_dxt: for each TGA file named on the command
+// line (24- or 32-bit colour; bench/make_block_inputs.py writes photographs),
+// BC1 in stb_dxt's normal and high-quality modes and encodeTargaBlocks, and
+// BC4 on each colour file's green channel, each timed as the best of several
+// passes over the whole image (gathering the blocks included) and measured
+// through the one decoder of tests/support. Run it on one processor
+// (`taskset -c 3`): it starts no threads, and neither do the encoders.
+
+#include <block_decoder.h>
+#include <tgaload/decode.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <vector>
+
+#define STB_DXT_IMPLEMENTATION
+#include <stb_dxt.h>
+
+namespace {
+
+constexpr int passes = 7;
+
+// The best time of `passes` runs of `work`, in seconds.
+double bestSeconds(const std::function<void()>& work) {
+  double best = 1e9;
+  for (int i = 0; i < passes; ++i) {
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    const std::chrono::duration<double> spent =
+        std::chrono::steady_clock::now() - start;
+    best = std::min(best, spent.count());
+  }
+  return best;
+}
+
+// stb_dxt over a whole image of 4-byte texels (sides multiples of 4), one
+// block at a time as its documentation asks: gathered, then compressed.
+void stbColour(const std::uint8_t* rgba, int width, int height, int mode,
+               std::uint8_t* out) {
+  std::uint8_t block[64];
+  for (int row = 0; row < height; row += 4) {
+    for (int column = 0; column < width; column += 4) {
+      for (int y = 0; y < 4; ++y)
+        std::memcpy(block + 16 * y,
+                    rgba + ((std::size_t(row) + y) * width + column) * 4, 16);
+      stb_compress_dxt_block(out, block, 0, mode);
+      out += 8;
+    }
+  }
+}
+
+void stbChannel(const std::uint8_t* grey, int width, int height,
+                std::uint8_t* out) {
+  std::uint8_t block[16];
+  for (int row = 0; row < height; row += 4) {
+    for (int column = 0; column < width; column += 4) {
+      for (int y = 0; y < 4; ++y)
+        std::memcpy(block + 4 * y,
+                    grey + (std::size_t(row) + y) * width + column, 4);
+      stb_compress_bc4_block(out, block);
+      out += 8;
+    }
+  }
+}
+
+struct Total {
+  double decibels = 0;
+  double seconds = 0;
+  double texels = 0;
+};
+
+void add(Total& total, double decibels, double seconds, double texels) {
+  total.decibels += decibels;
+  total.seconds += seconds;
+  total.texels += texels;
+}
+
+void printRow(const char* name, const Total& total, int files) {
+  std::printf("| %s | %.2f | %.1f |\n", name, total.decibels / files,
+              total.texels / total.seconds / 1e6);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: %s FILE.tga...\n", argv[0]);
+    return 2;
+  }
+  Total stbNormal, stbHigh, ours, stbGrey, oursGrey;
+  int files = 0;
+  for (int i = 1; i < argc; ++i) {
+    TargaImage image{};
+    TargaDecodeOptions options{};
+    options.fourChannels = true;
+    if (decodeTargaFile(argv[i], image, LOAD_GREY_AS_LUMINANCE, options) !=
+            TargaStatus::ok ||
+        image.width % 4 != 0 || image.height % 4 != 0) {
+      std::fprintf(stderr, "%s: not a colour image of whole blocks\n",
+                   argv[i]);
+      return 1;
+    }
+    const int width = image.width;
+    const int height = image.height;
+    const std::size_t texels = std::size_t(width) * height;
+    std::vector<std::uint8_t> blocks(
+        targaBlockBytes(width, height, TargaBlockFormat::bc1));
+    std::vector<std::uint8_t> decoded;
+
+    // BC1.
+    for (int mode : {STB_DXT_NORMAL, STB_DXT_HIGHQUAL}) {
+      const double seconds = bestSeconds([&] {
+        stbColour(image.pixels, width, height, mode, blocks.data());
+      });
+      decoded = decodeBlocks(blocks.data(), width, height,
+                             TargaBlockFormat::bc1);
+      add(mode == STB_DXT_NORMAL ? stbNormal : stbHigh,
+          peakSignalToNoise(decoded.data(), image.pixels, texels, 7), seconds,
+          double(texels));
+    }
+    const double seconds = bestSeconds([&] {
+      encodeTargaBlocks(image, TargaBlockFormat::bc1, blocks.data(),
+                        blocks.size());
+    });
+    decoded =
+        decodeBlocks(blocks.data(), width, height, TargaBlockFormat::bc1);
+    add(ours, peakSignalToNoise(decoded.data(), image.pixels, texels, 7),
+        seconds, double(texels));
+
+    // BC4 on the green channel.
+    TargaImage grey = image;
+    std::vector<std::uint8_t> greyPixels(texels + 16);
+    std::vector<std::uint8_t> greyRgba(texels * 4, 0);
+    for (std::size_t t = 0; t < texels; ++t) {
+      greyPixels[t] = image.pixels[4 * t + 1];
+      greyRgba[4 * t] = greyPixels[t];
+      greyRgba[4 * t + 3] = 255;
+    }
+    grey.pixels = greyPixels.data();
+    grey.format = TARGA_FORMAT_LUMINANCE;
+    grey.bytesPerPixel = 1;
+    grey.imageSize = static_cast<std::int32_t>(texels);
+    const double stbSeconds = bestSeconds(
+        [&] { stbChannel(greyPixels.data(), width, height, blocks.data()); });
+    decoded =
+        decodeBlocks(blocks.data(), width, height, TargaBlockFormat::bc4);
+    add(stbGrey, peakSignalToNoise(decoded.data(), greyRgba.data(), texels, 1),
+        stbSeconds, double(texels));
+    const double greySeconds = bestSeconds([&] {
+      encodeTargaBlocks(grey, TargaBlockFormat::bc4, blocks.data(),
+                        blocks.size());
+    });
+    decoded =
+        decodeBlocks(blocks.data(), width, height, TargaBlockFormat::bc4);
+    add(oursGrey,
+        peakSignalToNoise(decoded.data(), greyRgba.data(), texels, 1),
+        greySeconds, double(texels));
+    releaseTargaPixels(image);
+    ++files;
+  }
+  std::printf("%d files; mean PSNR (dB) and megatexels a second\n\n", files);
+  std::printf("| Encoder | PSNR | MT/s |\n|---|---|---|\n");
+  printRow("BC1 stb_dxt normal", stbNormal, files);
+  printRow("BC1 stb_dxt high quality", stbHigh, files);
+  printRow("BC1 encodeTargaBlocks", ours, files);
+  printRow("BC4 stb_dxt", stbGrey, files);
+  printRow("BC4 encodeTargaBlocks", oursGrey, files);
+  return 0;
+}
