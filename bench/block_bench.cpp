@@ -100,8 +100,7 @@ int main(int argc, char** argv) {
     if (decodeTargaFile(argv[i], image, LOAD_GREY_AS_LUMINANCE, options) !=
             TargaStatus::ok ||
         image.width % 4 != 0 || image.height % 4 != 0) {
-      std::fprintf(stderr, "%s: not a colour image of whole blocks\n",
-                   argv[i]);
+      std::fprintf(stderr, "%s: not a colour image of whole blocks\n", argv[i]);
       return 1;
     }
     const int width = image.width;
@@ -113,11 +112,10 @@ int main(int argc, char** argv) {
 
     // BC1.
     for (int mode : {STB_DXT_NORMAL, STB_DXT_HIGHQUAL}) {
-      const double seconds = bestSeconds([&] {
-        stbColour(image.pixels, width, height, mode, blocks.data());
-      });
-      decoded = decodeBlocks(blocks.data(), width, height,
-                             TargaBlockFormat::bc1);
+      const double seconds = bestSeconds(
+          [&] { stbColour(image.pixels, width, height, mode, blocks.data()); });
+      decoded =
+          decodeBlocks(blocks.data(), width, height, TargaBlockFormat::bc1);
       add(mode == STB_DXT_NORMAL ? stbNormal : stbHigh,
           peakSignalToNoise(decoded.data(), image.pixels, texels, 7), seconds,
           double(texels));
@@ -126,8 +124,7 @@ int main(int argc, char** argv) {
       encodeTargaBlocks(image, TargaBlockFormat::bc1, blocks.data(),
                         blocks.size());
     });
-    decoded =
-        decodeBlocks(blocks.data(), width, height, TargaBlockFormat::bc1);
+    decoded = decodeBlocks(blocks.data(), width, height, TargaBlockFormat::bc1);
     add(ours, peakSignalToNoise(decoded.data(), image.pixels, texels, 7),
         seconds, double(texels));
 
@@ -146,18 +143,15 @@ int main(int argc, char** argv) {
     grey.imageSize = static_cast<std::int32_t>(texels);
     const double stbSeconds = bestSeconds(
         [&] { stbChannel(greyPixels.data(), width, height, blocks.data()); });
-    decoded =
-        decodeBlocks(blocks.data(), width, height, TargaBlockFormat::bc4);
+    decoded = decodeBlocks(blocks.data(), width, height, TargaBlockFormat::bc4);
     add(stbGrey, peakSignalToNoise(decoded.data(), greyRgba.data(), texels, 1),
         stbSeconds, double(texels));
     const double greySeconds = bestSeconds([&] {
       encodeTargaBlocks(grey, TargaBlockFormat::bc4, blocks.data(),
                         blocks.size());
     });
-    decoded =
-        decodeBlocks(blocks.data(), width, height, TargaBlockFormat::bc4);
-    add(oursGrey,
-        peakSignalToNoise(decoded.data(), greyRgba.data(), texels, 1),
+    decoded = decodeBlocks(blocks.data(), width, height, TargaBlockFormat::bc4);
+    add(oursGrey, peakSignalToNoise(decoded.data(), greyRgba.data(), texels, 1),
         greySeconds, double(texels));
     releaseTargaPixels(image);
     ++files;

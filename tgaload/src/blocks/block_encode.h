@@ -28,7 +28,7 @@ struct ChannelBlock {
 };
 
 // The colour blocks are encoded `group` at a time.
-constexpr int group = 2;
+constexpr int group = 4;
 
 // The 8 bytes of a BC1 block of four colours for each of `group` blocks,
 // `stride` bytes apart at `out`: the two 5-6-5 endpoints, the first above

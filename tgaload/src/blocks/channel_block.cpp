@@ -83,12 +83,10 @@ __attribute__((target("ssse3"))) void encodeSsse3(const ChannelBlock& block,
   __m128i position = _mm_set1_epi8(7);
   for (int j = 0; j < 7; ++j) {
     const __m128i t = _mm_set1_epi8(static_cast<char>(threshold[j]));
-    position = _mm_add_epi8(position,
-                            _mm_cmpeq_epi8(_mm_min_epu8(v, t), v));
+    position = _mm_add_epi8(position, _mm_cmpeq_epi8(_mm_min_epu8(v, t), v));
   }
   const __m128i codes = _mm_shuffle_epi8(
-      _mm_setr_epi8(1, 7, 6, 5, 4, 3, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0),
-      position);
+      _mm_setr_epi8(1, 7, 6, 5, 4, 3, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0), position);
   // Pairs into 6 bits, pairs of those into 12, then two 12-bit values in
   // each 64-bit half into 24.
   const __m128i six = _mm_maddubs_epi16(codes, _mm_set1_epi16(0x0801));

@@ -28,8 +28,10 @@ constexpr int absolute(int x) { return x < 0 ? -x : x; }
 
 // Power iterations for the principal axis, and least-squares passes after
 // the first fit.
-constexpr int powerIterations = 3;
-constexpr int refinements = 2;
+constexpr int powerIterations = 2;
+constexpr int refinements = 3;
+// How far the first endpoints lie from the mean, as a share of the extent.
+constexpr float insetScale = 0.875f;
 
 // The nearest 5- or 6-bit value to each 8-bit one, through the expansion.
 template <int Bits>
@@ -37,9 +39,8 @@ constexpr std::array<std::uint8_t, 256> nearestLevels() {
   std::array<std::uint8_t, 256> levels{};
   int q = 0;
   for (int v = 0; v < 256; ++v) {
-    while (q + 1 < (1 << Bits) &&
-           absolute(expandBits(q + 1, Bits) - v) <=
-               absolute(expandBits(q, Bits) - v))
+    while (q + 1 < (1 << Bits) && absolute(expandBits(q + 1, Bits) - v) <=
+                                      absolute(expandBits(q, Bits) - v))
       ++q;
     levels[v] = static_cast<std::uint8_t>(q);
   }
@@ -111,8 +112,8 @@ void encodeSolid(int red, int green, int blue, std::uint8_t* out) {
   const EndpointPair r = solid5[red];
   const EndpointPair g = solid6[green];
   const EndpointPair b = solid5[blue];
-  const auto high = static_cast<std::uint16_t>((r.high << 11) |
-                                               (g.high << 5) | b.high);
+  const auto high =
+      static_cast<std::uint16_t>((r.high << 11) | (g.high << 5) | b.high);
   const auto low =
       static_cast<std::uint16_t>((r.low << 11) | (g.low << 5) | b.low);
   if (high == low) return storeBlock(high, low, 0, out);
@@ -170,6 +171,9 @@ struct ColourKernels {
   // and the sums for those positions.
   void (*positions)(const ColourBlock& block, const Line& line,
                     std::int16_t* position, PositionSums& sums);
+  // The selector codes of the positions, 2 bits each from texel 0 up, for
+  // the endpoints in their order (0) or exchanged (1).
+  std::uint32_t (*selectors)(const std::int16_t* position, int exchanged);
 };
 
 void momentsScalar(const ColourBlock& block, Moments& m) {
@@ -197,8 +201,8 @@ void extentScalar(const ColourBlock& block, const std::int32_t* axis,
   low = 1 << 30;
   high = -(1 << 30);
   for (int i = 0; i < 16; ++i) {
-    const std::int32_t p = block.red[i] * axis[0] +
-                           block.green[i] * axis[1] + block.blue[i] * axis[2];
+    const std::int32_t p = block.red[i] * axis[0] + block.green[i] * axis[1] +
+                           block.blue[i] * axis[2];
     low = p < low ? p : low;
     high = p > high ? p : high;
   }
@@ -209,10 +213,9 @@ void positionsScalar(const ColourBlock& block, const Line& line,
   sums = {};
   const std::int32_t length = line.length;
   for (int i = 0; i < 16; ++i) {
-    const std::int32_t t =
-        6 * ((block.red[i] - line.red) * line.stepRed +
-             (block.green[i] - line.green) * line.stepGreen +
-             (block.blue[i] - line.blue) * line.stepBlue);
+    const std::int32_t t = 6 * ((block.red[i] - line.red) * line.stepRed +
+                                (block.green[i] - line.green) * line.stepGreen +
+                                (block.blue[i] - line.blue) * line.stepBlue);
     const std::int32_t k =
         (t >= length) + (t >= 3 * length) + (t >= 5 * length);
     position[i] = static_cast<std::int16_t>(k);
@@ -230,8 +233,15 @@ void positionsScalar(const ColourBlock& block, const Line& line,
   }
 }
 
+std::uint32_t selectorsScalar(const std::int16_t* position, int exchanged) {
+  const std::uint32_t* code = codeOfPosition[exchanged];
+  std::uint32_t selectors = 0;
+  for (int i = 0; i < 16; ++i) selectors |= code[position[i]] << (2 * i);
+  return selectors;
+}
+
 constexpr ColourKernels scalarKernels = {momentsScalar, extentScalar,
-                                         positionsScalar};
+                                         positionsScalar, selectorsScalar};
 
 #if defined(TGALOAD_VECTOR_KERNELS)
 // AVX2: the 16 texels of a channel in one register of 16-bit lanes; dot
@@ -244,9 +254,8 @@ __attribute__((target("avx2"))) __m256i load16(const std::int16_t* from) {
 
 // The sums of the eight 32-bit lanes of each of four registers, stored at
 // `to`.
-__attribute__((target("avx2"))) void storeSums(__m256i a, __m256i b,
-                                               __m256i c, __m256i d,
-                                               std::int32_t* to) {
+__attribute__((target("avx2"))) void storeSums(__m256i a, __m256i b, __m256i c,
+                                               __m256i d, std::int32_t* to) {
   const __m256i ab = _mm256_hadd_epi32(a, b);
   const __m256i cd = _mm256_hadd_epi32(c, d);
   const __m256i abcd = _mm256_hadd_epi32(ab, cd);
@@ -280,20 +289,21 @@ __attribute__((target("avx2"))) void momentsAvx2(const ColourBlock& block,
 // The dot products of the texels with (vr, vg, vb): texels 0-3 and 8-11 in
 // `low`, 4-7 and 12-15 in `high` (the order unpacking gives, which packing
 // undoes).
-__attribute__((target("avx2"))) void dotProducts(
-    __m256i r, __m256i g, __m256i b, std::int32_t vr, std::int32_t vg,
-    std::int32_t vb, __m256i& low, __m256i& high) {
-  const __m256i rg = _mm256_set1_epi32(static_cast<std::int32_t>(
-      (static_cast<std::uint32_t>(vg) << 16) |
-      (static_cast<std::uint32_t>(vr) & 0xFFFFu)));
+__attribute__((target("avx2"))) void dotProducts(__m256i r, __m256i g,
+                                                 __m256i b, std::int32_t vr,
+                                                 std::int32_t vg,
+                                                 std::int32_t vb, __m256i& low,
+                                                 __m256i& high) {
+  const __m256i rg = _mm256_set1_epi32(
+      static_cast<std::int32_t>((static_cast<std::uint32_t>(vg) << 16) |
+                                (static_cast<std::uint32_t>(vr) & 0xFFFFu)));
   const __m256i bz = _mm256_set1_epi32(vb & 0xFFFF);
   const __m256i zero = _mm256_setzero_si256();
-  low = _mm256_add_epi32(
-      _mm256_madd_epi16(_mm256_unpacklo_epi16(r, g), rg),
-      _mm256_madd_epi16(_mm256_unpacklo_epi16(b, zero), bz));
-  high = _mm256_add_epi32(
-      _mm256_madd_epi16(_mm256_unpackhi_epi16(r, g), rg),
-      _mm256_madd_epi16(_mm256_unpackhi_epi16(b, zero), bz));
+  low = _mm256_add_epi32(_mm256_madd_epi16(_mm256_unpacklo_epi16(r, g), rg),
+                         _mm256_madd_epi16(_mm256_unpacklo_epi16(b, zero), bz));
+  high =
+      _mm256_add_epi32(_mm256_madd_epi16(_mm256_unpackhi_epi16(r, g), rg),
+                       _mm256_madd_epi16(_mm256_unpackhi_epi16(b, zero), bz));
 }
 
 __attribute__((target("avx2"))) void extentAvx2(const ColourBlock& block,
@@ -330,7 +340,8 @@ __attribute__((target("avx2"))) __m256i positionsOf(__m256i dot,
                                                     const Line& line) {
   // 6 t >= L, 3 L and 5 L, as 6 t > L - 1, ...
   const __m256i six = _mm256_mullo_epi32(dot, _mm256_set1_epi32(6));
-  const __m256i one = _mm256_cmpgt_epi32(six, _mm256_set1_epi32(line.length - 1));
+  const __m256i one =
+      _mm256_cmpgt_epi32(six, _mm256_set1_epi32(line.length - 1));
   const __m256i three =
       _mm256_cmpgt_epi32(six, _mm256_set1_epi32(3 * line.length - 1));
   const __m256i five =
@@ -367,8 +378,8 @@ __attribute__((target("avx2"))) void positionsAvx2(const ColourBlock& block,
       _mm256_madd_epi16(_mm256_mullo_epi16(eb, w), eb));
   const __m256i wk = _mm256_mullo_epi16(k, w);
   // The six sums by one tree of horizontal additions.
-  const __m256i h1 = _mm256_hadd_epi32(
-      error, _mm256_madd_epi16(wk, _mm256_set1_epi16(1)));
+  const __m256i h1 =
+      _mm256_hadd_epi32(error, _mm256_madd_epi16(wk, _mm256_set1_epi16(1)));
   const __m256i h2 =
       _mm256_hadd_epi32(_mm256_madd_epi16(wk, k), _mm256_madd_epi16(wk, r));
   const __m256i h3 =
@@ -385,8 +396,21 @@ __attribute__((target("avx2"))) void positionsAvx2(const ColourBlock& block,
   sums = {out[0], out[1], out[2], out[3], out[4], out[5]};
 }
 
-constexpr ColourKernels avx2Kernels = {momentsAvx2, extentAvx2,
-                                       positionsAvx2};
+// The codes by a byte shuffle; then each code's two bits moved to the top
+// of its lane's two bytes, which the byte mask gathers in texel order.
+__attribute__((target("avx2"))) std::uint32_t selectorsAvx2(
+    const std::int16_t* position, int exchanged) {
+  // codeOfPosition's rows, a byte each.
+  const std::int32_t codes = exchanged ? 0x00020301 : 0x01030200;
+  const __m256i index =
+      _mm256_or_si256(load16(position), _mm256_set1_epi16(-0x8000));
+  const __m256i code = _mm256_shuffle_epi8(_mm256_set1_epi32(codes), index);
+  return static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_or_si256(
+      _mm256_slli_epi16(code, 7), _mm256_slli_epi16(code, 14))));
+}
+
+constexpr ColourKernels avx2Kernels = {momentsAvx2, extentAvx2, positionsAvx2,
+                                       selectorsAvx2};
 #endif
 
 // The nearest byte to x, 0 below and 255 above the range, without branches.
@@ -423,9 +447,9 @@ Line lineOf(std::uint16_t first, std::uint16_t second) {
 // The endpoints that minimise the squared error for the positions the sums
 // were gathered on; `first` and `second` again when every texel sits at one
 // position.
-void leastSquares(const Moments& m, const PositionSums& s,
-                  std::uint16_t first, std::uint16_t second,
-                  std::uint16_t& newFirst, std::uint16_t& newSecond) {
+void leastSquares(const Moments& m, const PositionSums& s, std::uint16_t first,
+                  std::uint16_t second, std::uint16_t& newFirst,
+                  std::uint16_t& newSecond) {
   // Weights a = 3 - k and b = k: aa = sum a a, ab = sum a b, bb = sum b b.
   const std::int32_t aa = 9 * m.n - 6 * s.k + s.kk;
   const std::int32_t ab = 3 * s.k - s.kk;
@@ -524,8 +548,10 @@ void encodeGroup(const ColourKernels& kernels, const ColourBlock* blocks,
   for (int b = 0; b < group; ++b) kernels.moments(blocks[b], m[b]);
   for (int b = 0; b < group; ++b) varied[b] = principalAxis(m[b], axis[b]);
 
-  // The first endpoints: where the texels' projections on the axis end, on
-  // the line through their mean.
+  // The first endpoints: on the line through the texels' mean, where their
+  // projections on the axis end, drawn in by an eighth: the four colours
+  // then sit nearer where the texels are, and the least-squares passes
+  // have less to do.
   Fit fits[group][2];
   Fit* best[group];
   Fit* trial[group];
@@ -542,9 +568,9 @@ void encodeGroup(const ColourKernels& kernels, const ColourBlock* blocks,
     const float meanProjection = mean[0] * direction[0] +
                                  mean[1] * direction[1] +
                                  mean[2] * direction[2];
-    const float inverseLength =
-        1.0f / (direction[0] * direction[0] + direction[1] * direction[1] +
-                direction[2] * direction[2]);
+    const float inverseLength = insetScale / (direction[0] * direction[0] +
+                                              direction[1] * direction[1] +
+                                              direction[2] * direction[2]);
     const auto endpoint = [&](std::int32_t projection) {
       const float t =
           (static_cast<float>(projection) - meanProjection) * inverseLength;
@@ -595,9 +621,7 @@ void encodeGroup(const ColourKernels& kernels, const ColourBlock* blocks,
       continue;
     }
     const bool swap = fit.first < fit.second;
-    const std::uint32_t* code = codeOfPosition[swap];
-    std::uint32_t selectors = 0;
-    for (int i = 0; i < 16; ++i) selectors |= code[fit.position[i]] << (2 * i);
+    const std::uint32_t selectors = kernels.selectors(fit.position, swap);
     if (swap) {
       storeBlock(fit.second, fit.first, selectors, out);
     } else {

@@ -39,8 +39,7 @@ bool layoutOf(std::uint32_t pixelFormat, TargaBlockFormat format,
   switch (format) {
     case TargaBlockFormat::bc1:
     case TargaBlockFormat::bc3: {
-      const bool alpha =
-          pixelFormat == formatRgba || pixelFormat == formatBgra;
+      const bool alpha = pixelFormat == formatRgba || pixelFormat == formatBgra;
       const bool colour =
           alpha || pixelFormat == formatRgb || pixelFormat == formatBgr;
       if (!colour || (format == TargaBlockFormat::bc3 && !alpha)) return false;
@@ -122,8 +121,8 @@ TargaStatus encodeTargaBlocks(const TargaImage& image, TargaBlockFormat format,
       std::int64_t{image.imageSize} ==
           std::int64_t{image.width} * image.height * image.bytesPerPixel;
   if (!described) return TargaStatus::invalidImageRecord;
-  if (out == nullptr || capacity < targaBlockBytes(image.width, image.height,
-                                                   format))
+  if (out == nullptr ||
+      capacity < targaBlockBytes(image.width, image.height, format))
     return TargaStatus::bufferTooSmall;
 
   // Channel blocks are encoded as they are gathered; colour blocks wait to
@@ -163,13 +162,11 @@ TargaStatus encodeTargaBlocks(const TargaImage& image, TargaBlockFormat format,
                    colourBlock.weight);
       // Alpha (bc3) and the first channel come first, colour last.
       if (layout.first >= 0) {
-        gatherChannel(image.pixels, offsets, layout.first,
-                      channelBlock.value);
+        gatherChannel(image.pixels, offsets, layout.first, channelBlock.value);
         encodeChannelBlock(channelBlock, out);
       }
       if (layout.second >= 0) {
-        gatherChannel(image.pixels, offsets, layout.second,
-                      channelBlock.value);
+        gatherChannel(image.pixels, offsets, layout.second, channelBlock.value);
         encodeChannelBlock(channelBlock, out + 8);
       }
       out += blockBytes;
