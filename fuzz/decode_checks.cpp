@@ -483,6 +483,7 @@ void checkDecodes(const std::uint8_t* data, std::size_t size) {
     if (plain.status == TargaStatus::ok) {
       checkEncodesBack(plain.image, choice);
       checkMipmaps(plain.image, choice);
+      checkCompressesIntoBlocks(plain.image);
     }
   }
   for (Decode& done : decodes) releaseTargaPixels(done.image);

@@ -2,7 +2,10 @@
 
 #include "encode_checks.h"
 
+#include <GL/gl.h>
+
 #include <cstring>
+#include <initializer_list>
 #include <memory>
 
 #include "broken_promise.h"
@@ -54,4 +57,73 @@ void checkEncodesBack(const TargaImage& image, int choice) {
           "what is written decodes");
   require(sameImage(back, image), "what is written decodes to the same image");
   releaseTargaPixels(back);
+}
+
+namespace {
+
+bool takesFormat(TargaBlockFormat block, std::uint32_t format) {
+  switch (block) {
+    case TargaBlockFormat::bc1:
+      return format == GL_RGB || format == GL_BGR || format == GL_RGBA ||
+             format == GL_BGRA;
+    case TargaBlockFormat::bc3:
+      return format == GL_RGBA || format == GL_BGRA;
+    case TargaBlockFormat::bc4:
+      return format == GL_LUMINANCE || format == GL_ALPHA;
+    case TargaBlockFormat::bc5:
+      return format == GL_LUMINANCE_ALPHA;
+  }
+  return false;
+}
+
+std::uint32_t word(const std::uint8_t* at, int bytes) {
+  std::uint32_t value = 0;
+  for (int i = bytes - 1; i >= 0; --i) value = (value << 8) | at[i];
+  return value;
+}
+
+bool colourBlockOrdered(const std::uint8_t* block) {
+  const std::uint32_t first = word(block, 2);
+  const std::uint32_t second = word(block + 2, 2);
+  return first > second || (first == second && word(block + 4, 4) == 0);
+}
+
+bool channelBlockOrdered(const std::uint8_t* block) {
+  return block[0] > block[1] ||
+         (block[0] == block[1] && word(block + 2, 3) == 0 &&
+          word(block + 5, 3) == 0);
+}
+
+}  // namespace
+
+void checkCompressesIntoBlocks(const TargaImage& image) {
+  if (image.imageSize > (1 << 20)) return;
+  for (TargaBlockFormat block :
+       {TargaBlockFormat::bc1, TargaBlockFormat::bc3, TargaBlockFormat::bc4,
+        TargaBlockFormat::bc5}) {
+    const std::size_t bytes = targaBlockBytes(image.width, image.height, block);
+    const bool takes =
+        takesFormat(block, image.format) && image.width > 0 && image.height > 0;
+    const std::unique_ptr<std::uint8_t[]> buffer(new std::uint8_t[bytes + 1]);
+    std::memset(buffer.get(), unwritten, bytes + 1);
+    if (takes)
+      require(encodeTargaBlocks(image, block, buffer.get(), bytes - 1) ==
+                  TargaStatus::bufferTooSmall,
+              "a block buffer a byte short is refused");
+    const TargaStatus status =
+        encodeTargaBlocks(image, block, buffer.get(), bytes);
+    require(
+        status == (takes ? TargaStatus::ok : TargaStatus::invalidImageRecord),
+        "the block formats take exactly their records' formats");
+    require(buffer[takes ? bytes : 0] == unwritten,
+            "no block byte written past the blocks, none on a refusal");
+    if (!takes) continue;
+    for (std::size_t at = 0; at < bytes; at += 8) {
+      const bool colour = block == TargaBlockFormat::bc1 ||
+                          (block == TargaBlockFormat::bc3 && at % 16 == 8);
+      require(colour ? colourBlockOrdered(&buffer[at])
+                     : channelBlockOrdered(&buffer[at]),
+              "every block's endpoints in the order its mode needs");
+    }
+  }
 }

@@ -2,7 +2,7 @@
    and written to disk decode back to the same pixels; each write option
    reaches the bytes written (type, origin bit, image ID, extension area and
    its attributes type) and inspecting the file reads back what was
-   written; refusals come back as their statuses. Prints one
+   written; refusals come back as their statuses; block compression. Prints one
    line per failed check and exits non-zero after any. */
 
 #include <stdio.h>
@@ -197,7 +197,49 @@ static void inspect_what_was_written(void) {
         "inspect file", "missing");
 }
 
+/* Block compression: the sizes, a 5 x 3 picture of two 5-6-5 colours that
+   BC1 holds exactly, and the refusals. */
+static void compress_into_blocks(void) {
+  check(tgaload_block_bytes(5, 3, TGALOAD_BLOCK_BC1) == 16 &&
+            tgaload_block_bytes(5, 3, TGALOAD_BLOCK_BC3) == 32 &&
+            tgaload_block_bytes(1, 1, TGALOAD_BLOCK_BC4) == 8 &&
+            tgaload_block_bytes(4097, 2, TGALOAD_BLOCK_BC5) == 1025 * 16 &&
+            tgaload_block_bytes(0, 1, TGALOAD_BLOCK_BC1) == 0,
+        "block bytes", "the sizes of 5 x 3, 1 x 1, 4097 x 2 and 0 x 1");
+
+  /* Red (31, 0, 0) and blue (0, 0, 31) alternating: endpoints 0xF800 and
+     0x001F, every texel at one of them. */
+  uint8_t pixels[5 * 3 * 3];
+  for (int i = 0; i < 15; ++i) {
+    pixels[3 * i] = i % 2 ? 0 : 255;
+    pixels[3 * i + 1] = 0;
+    pixels[3 * i + 2] = i % 2 ? 255 : 0;
+  }
+  tgaload_image image = record_of(5, 3, 3, TGALOAD_FORMAT_RGB, pixels);
+  uint8_t blocks[17];
+  memset(blocks, 0xEE, sizeof blocks);
+  check(tgaload_encode_blocks(&image, TGALOAD_BLOCK_BC1, blocks, 16) ==
+                TGALOAD_OK &&
+            blocks[16] == 0xEE,
+        "encode blocks", "16 bytes, nothing past them");
+  const uint8_t endpoints[4] = {0x00, 0xF8, 0x1F, 0x00};
+  check(memcmp(blocks, endpoints, 4) == 0 &&
+            memcmp(blocks + 8, endpoints, 4) == 0,
+        "encode blocks", "red and blue endpoints in both blocks");
+  /* Texel 0 red (code 0), texel 1 blue (code 1), ... in the first block's
+     first row: codes 0, 1, 0, 1. */
+  check(blocks[4] == 0x44, "encode blocks", "selectors of the first row");
+
+  check(tgaload_encode_blocks(&image, TGALOAD_BLOCK_BC1, blocks, 15) ==
+            TGALOAD_BUFFER_TOO_SMALL,
+        "encode blocks", "a buffer one byte short");
+  check(tgaload_encode_blocks(&image, TGALOAD_BLOCK_BC4, blocks, 16) ==
+            TGALOAD_INVALID_IMAGE_RECORD,
+        "encode blocks", "colour to a one-channel format");
+}
+
 int main(void) {
+  compress_into_blocks();
   encode_with_every_option_case();
   inspect_what_was_written();
   write_a_file_and_refuse();

@@ -344,6 +344,29 @@ TGALOAD_API int tgaload_build_mipmaps(const tgaload_image* image,
                                       tgaload_image* levels, int count,
                                       const tgaload_mipmap_options* options);
 
+/* ------------------------------------------------------------------------
+ * Block compression */
+
+/* The block formats (TargaBlockFormat), OpenGL's enumerants. */
+typedef enum tgaload_block_format {
+  TGALOAD_BLOCK_BC1 = 0x83F0, /* colour, 8 bytes a 4 x 4 block */
+  TGALOAD_BLOCK_BC3 = 0x83F3, /* colour and alpha, 16 bytes */
+  TGALOAD_BLOCK_BC4 = 0x8DBB, /* one channel, 8 bytes */
+  TGALOAD_BLOCK_BC5 = 0x8DBD  /* two channels, 16 bytes */
+} tgaload_block_format;
+
+/* targaBlockBytes: the bytes of the blocks of a width x height image, 0 for
+   a side below 1 or an unknown format. */
+TGALOAD_API size_t tgaload_block_bytes(int32_t width, int32_t height,
+                                       tgaload_block_format format);
+
+/* encodeTargaBlocks: `image` compressed into the `capacity` bytes at `out`,
+   tgaload_block_bytes of them, blocks row-major in the record's row order.
+   TGALOAD_OK, TGALOAD_INVALID_IMAGE_RECORD or TGALOAD_BUFFER_TOO_SMALL. */
+TGALOAD_API int tgaload_encode_blocks(const tgaload_image* image,
+                                      tgaload_block_format format, uint8_t* out,
+                                      size_t capacity);
+
 #ifdef __cplusplus
 }
 #endif

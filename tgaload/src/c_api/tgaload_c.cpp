@@ -19,6 +19,10 @@ using tgaload_detail::writeOptionsOf;
 
 // The C constants are the C++ ones.
 static_assert(TGALOAD_FORMAT_ALPHA == TARGA_FORMAT_ALPHA);
+static_assert(TGALOAD_BLOCK_BC1 == std::uint32_t(TargaBlockFormat::bc1));
+static_assert(TGALOAD_BLOCK_BC3 == std::uint32_t(TargaBlockFormat::bc3));
+static_assert(TGALOAD_BLOCK_BC4 == std::uint32_t(TargaBlockFormat::bc4));
+static_assert(TGALOAD_BLOCK_BC5 == std::uint32_t(TargaBlockFormat::bc5));
 static_assert(TGALOAD_FORMAT_RGB == TARGA_FORMAT_RGB);
 static_assert(TGALOAD_FORMAT_RGBA == TARGA_FORMAT_RGBA);
 static_assert(TGALOAD_FORMAT_LUMINANCE == TARGA_FORMAT_LUMINANCE);
@@ -247,4 +251,18 @@ int tgaload_build_mipmaps(const tgaload_image* image, tgaload_image* levels,
     for (int i = 0; i < count; ++i) storeTargaImage(chain[i], levels[i]);
   }
   return statusValue(status);
+}
+
+size_t tgaload_block_bytes(int32_t width, int32_t height,
+                           tgaload_block_format format) {
+  return targaBlockBytes(width, height, static_cast<TargaBlockFormat>(format));
+}
+
+int tgaload_encode_blocks(const tgaload_image* image,
+                          tgaload_block_format format, uint8_t* out,
+                          size_t capacity) {
+  TargaImage record{};
+  if (!image || !targaImageOf(*image, record)) return refusedRecord;
+  return statusValue(encodeTargaBlocks(
+      record, static_cast<TargaBlockFormat>(format), out, capacity));
 }
