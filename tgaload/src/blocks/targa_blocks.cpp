@@ -132,7 +132,7 @@ TargaStatus encodeTargaBlocks(const TargaImage& image, TargaBlockFormat format,
   const std::size_t colourAt = blockBytes - 8;
   ColourBlock colourBlocks[group];
   ChannelBlock channelBlock;
-  std::ptrdiff_t offsets[16];
+  std::ptrdiff_t offsets[16] = {};
   int waiting = 0;
   std::uint8_t* groupOut = out;
   const std::size_t rowBytes =
@@ -140,26 +140,12 @@ TargaStatus encodeTargaBlocks(const TargaImage& image, TargaBlockFormat format,
   for (std::int32_t row = 0; row < image.height; row += 4) {
     for (std::int32_t column = 0; column < image.width; column += 4) {
       ColourBlock& colourBlock = colourBlocks[waiting];
-      const bool inside = column + 4 <= image.width && row + 4 <= image.height;
-      if (colour && inside && layout.first < 0) {
-        // bc1 inside the image: straight from the rows.
-        const std::uint8_t* from =
-            image.pixels + (std::size_t(row) * image.width + column) *
-                               std::size_t(layout.bytesPerPixel);
-        if (layout.bytesPerPixel == 3)
-          gatherInside<3>(from, rowBytes, layout, colourBlock);
-        else
-          gatherInside<4>(from, rowBytes, layout, colourBlock);
-        out += blockBytes;
-        if (++waiting == group) {
-          encodeColourBlocks(colourBlocks, groupOut, blockBytes);
-          groupOut = out;
-          waiting = 0;
-        }
-        continue;
-      }
-      blockOffsets(image, layout.bytesPerPixel, column, row, offsets,
-                   colourBlock.weight);
+      // Colour wholly inside the image is read straight from its rows.
+      const bool direct =
+          colour && column + 4 <= image.width && row + 4 <= image.height;
+      if (!direct || layout.first >= 0)
+        blockOffsets(image, layout.bytesPerPixel, column, row, offsets,
+                     colourBlock.weight);
       // Alpha (bc3) and the first channel come first, colour last.
       if (layout.first >= 0) {
         gatherChannel(image.pixels, offsets, layout.first, channelBlock.value);
@@ -171,9 +157,19 @@ TargaStatus encodeTargaBlocks(const TargaImage& image, TargaBlockFormat format,
       }
       out += blockBytes;
       if (!colour) continue;
-      gatherChannel(image.pixels, offsets, layout.red, colourBlock.red);
-      gatherChannel(image.pixels, offsets, layout.green, colourBlock.green);
-      gatherChannel(image.pixels, offsets, layout.blue, colourBlock.blue);
+      if (direct) {
+        const std::uint8_t* from =
+            image.pixels + (std::size_t(row) * image.width + column) *
+                               std::size_t(layout.bytesPerPixel);
+        if (layout.bytesPerPixel == 3)
+          gatherInside<3>(from, rowBytes, layout, colourBlock);
+        else
+          gatherInside<4>(from, rowBytes, layout, colourBlock);
+      } else {
+        gatherChannel(image.pixels, offsets, layout.red, colourBlock.red);
+        gatherChannel(image.pixels, offsets, layout.green, colourBlock.green);
+        gatherChannel(image.pixels, offsets, layout.blue, colourBlock.blue);
+      }
       if (++waiting == group) {
         encodeColourBlocks(colourBlocks, groupOut + colourAt, blockBytes);
         groupOut = out;
