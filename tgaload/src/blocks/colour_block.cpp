@@ -1,9 +1,12 @@
 // BC1 colour blocks. A block of one colour takes the endpoints of a table
 // made at compile time. Any other block is fitted along its principal axis:
-// the covariance of its colours, a few power iterations for the axis, the
-// texels at the two ends of the projection as the first endpoints, then
-// least-squares endpoints for the selectors chosen, twice, keeping whichever
-// fit has the least squared error through the rounding decoder.
+// the covariance of its colours from integer sums, power iterations for the
+// axis, first endpoints where the projections on it end (drawn in towards
+// the mean), then least-squares endpoints for the selectors chosen, pass
+// after pass while the squared error through the rounding decoder falls.
+// Blocks go through these stages `group` at a time, and the passes over a
+// block's texels are kernels with one version a vector level, every one
+// computing the same integers.
 
 #include <array>
 #include <cstdint>
