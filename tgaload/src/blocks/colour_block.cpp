@@ -493,6 +493,9 @@ bool principalAxis(const Moments& m, std::int32_t* axis) {
   const float crr = static_cast<float>(m.n * m.redRed - m.red * m.red);
   const float cgg = static_cast<float>(m.n * m.greenGreen - m.green * m.green);
   const float cbb = static_cast<float>(m.n * m.blueBlue - m.blue * m.blue);
+  // A block of one colour is encoded from its mean alone; its axis is only
+  // something harmless for the passes that run beside the other blocks'.
+  axis[0] = axis[1] = axis[2] = 255;
   if (crr == 0.0f && cgg == 0.0f && cbb == 0.0f) return false;
   const float crg = static_cast<float>(m.n * m.redGreen - m.red * m.green);
   const float crb = static_cast<float>(m.n * m.redBlue - m.red * m.blue);
@@ -516,10 +519,7 @@ bool principalAxis(const Moments& m, std::int32_t* axis) {
     x = nx, y = ny, z = nz;
   }
   const float size = largest(x, y, z);
-  if (!(size > 0.0f)) {
-    axis[0] = axis[1] = axis[2] = 255;
-    return true;
-  }
+  if (!(size > 0.0f)) return true;
   const float scale = 255.0f / size;
   axis[0] = static_cast<std::int32_t>(x * scale);
   axis[1] = static_cast<std::int32_t>(y * scale);
