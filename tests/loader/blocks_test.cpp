@@ -461,7 +461,9 @@ Picture withChannels(const Picture& photo, std::uint32_t format) {
 }
 
 TEST(BlockQuality, PhotographsKeepTheirDetail) {
+#if defined(TGALOAD_TEST_STB_DXT)
   double oursColour = 0, theirsColour = 0, oursChannels = 0, theirsChannels = 0;
+#endif
   for (const char* name : photographs) {
     const Picture photo = photograph(name);
     if (photo.image.pixels == nullptr) GTEST_SKIP() << name << " not found";
