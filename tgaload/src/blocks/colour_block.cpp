@@ -339,10 +339,9 @@ __attribute__((target("avx2"))) __m256i lookUp(const std::uint8_t* palette,
   return _mm256_shuffle_epi8(_mm256_set1_epi32(entries), index);
 }
 
-__attribute__((target("avx2"))) __m256i positionsOf(__m256i dot,
+__attribute__((target("avx2"))) __m256i positionsOf(__m256i six,
                                                     const Line& line) {
   // 6 t >= L, 3 L and 5 L, as 6 t > L - 1, ...
-  const __m256i six = _mm256_mullo_epi32(dot, _mm256_set1_epi32(6));
   const __m256i one =
       _mm256_cmpgt_epi32(six, _mm256_set1_epi32(line.length - 1));
   const __m256i three =
@@ -366,8 +365,11 @@ __attribute__((target("avx2"))) void positionsAvx2(const ColourBlock& block,
   const __m256i b = load16(block.blue);
   const __m256i w = load16(block.weight);
   __m256i low, high;
+  // Six times the dot products, from six times the step (at most 1530, a
+  // 16-bit factor).
   dotProducts(less(r, line.red), less(g, line.green), less(b, line.blue),
-              line.stepRed, line.stepGreen, line.stepBlue, low, high);
+              6 * line.stepRed, 6 * line.stepGreen, 6 * line.stepBlue, low,
+              high);
   const __m256i k =
       _mm256_packs_epi32(positionsOf(low, line), positionsOf(high, line));
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(position), k);
