@@ -601,6 +601,8 @@ void encodeGroup(const ColourKernels& kernels, const ColourBlock* blocks,
                    trial[b]->first, trial[b]->second);
       going[b] = trial[b]->first != best[b]->first ||
                  trial[b]->second != best[b]->second;
+    }
+    for (int b = 0; b < group; ++b) {
       if (going[b]) fitPositions(kernels, blocks[b], *trial[b]);
     }
     for (int b = 0; b < group; ++b) {

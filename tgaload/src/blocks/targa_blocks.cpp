@@ -8,7 +8,12 @@
 
 #include "base/pixel_formats.h"
 #include "blocks/block_encode.h"
+#include "pixels/simd_level.h"
 #include "tgaload/decode.h"
+
+#if defined(TGALOAD_VECTOR_KERNELS)
+#include <immintrin.h>
+#endif
 
 using namespace tgaload_detail;
 
@@ -102,6 +107,66 @@ void gatherInside(const std::uint8_t* pixels, std::size_t rowBytes,
   }
 }
 
+#if defined(TGALOAD_VECTOR_KERNELS)
+__attribute__((target("avx2"))) void storeWidened(std::int16_t* to,
+                                                  __m128i bytes) {
+  _mm256_store_si256(reinterpret_cast<__m256i*>(to),
+                     _mm256_cvtepu8_epi16(bytes));
+}
+
+// The same with byte shuffles: each row's channels into 4-byte groups, the
+// rows' groups interleaved into a register a channel, widened to 16 bits.
+// A row of 3-byte pixels is read as 8 bytes and 4, never past its end.
+template <int BytesPerPixel>
+__attribute__((target("avx2"))) void gatherInsideAvx2(
+    const std::uint8_t* pixels, std::size_t rowBytes, const BlockLayout& layout,
+    ColourBlock& block) {
+  alignas(16) std::uint8_t order[16];
+  for (int i = 0; i < 4; ++i) {
+    order[i] = static_cast<std::uint8_t>(BytesPerPixel * i + layout.red);
+    order[4 + i] = static_cast<std::uint8_t>(BytesPerPixel * i + layout.green);
+    order[8 + i] = static_cast<std::uint8_t>(BytesPerPixel * i + layout.blue);
+    order[12 + i] = 0x80;
+  }
+  const __m128i shuffle =
+      _mm_load_si128(reinterpret_cast<const __m128i*>(order));
+  __m128i rows[4];
+  for (int y = 0; y < 4; ++y, pixels += rowBytes) {
+    __m128i row;
+    if (BytesPerPixel == 4) {
+      row = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels));
+    } else {
+      std::int32_t last;
+      std::memcpy(&last, pixels + 8, 4);
+      row = _mm_unpacklo_epi64(
+          _mm_loadl_epi64(reinterpret_cast<const __m128i*>(pixels)),
+          _mm_cvtsi32_si128(last));
+    }
+    rows[y] = _mm_shuffle_epi8(row, shuffle);
+  }
+  const __m128i low01 = _mm_unpacklo_epi32(rows[0], rows[1]);
+  const __m128i low23 = _mm_unpacklo_epi32(rows[2], rows[3]);
+  const __m128i high01 = _mm_unpackhi_epi32(rows[0], rows[1]);
+  const __m128i high23 = _mm_unpackhi_epi32(rows[2], rows[3]);
+  storeWidened(block.red, _mm_unpacklo_epi64(low01, low23));
+  storeWidened(block.green, _mm_unpackhi_epi64(low01, low23));
+  storeWidened(block.blue, _mm_unpacklo_epi64(high01, high23));
+  _mm256_store_si256(reinterpret_cast<__m256i*>(block.weight),
+                     _mm256_set1_epi16(1));
+}
+#endif
+
+using GatherInside = void (*)(const std::uint8_t* pixels, std::size_t rowBytes,
+                              const BlockLayout& layout, ColourBlock& block);
+
+GatherInside gatherInsideFor(std::int32_t bytesPerPixel) {
+#if defined(TGALOAD_VECTOR_KERNELS)
+  if (simdLevel() >= SimdLevel::avx2)
+    return bytesPerPixel == 3 ? gatherInsideAvx2<3> : gatherInsideAvx2<4>;
+#endif
+  return bytesPerPixel == 3 ? gatherInside<3> : gatherInside<4>;
+}
+
 }  // namespace
 
 std::size_t targaBlockBytes(int width, int height, TargaBlockFormat format) {
@@ -137,18 +202,29 @@ TargaStatus encodeTargaBlocks(const TargaImage& image, TargaBlockFormat format,
   std::uint8_t* groupOut = out;
   const std::size_t rowBytes =
       std::size_t(image.width) * std::size_t(layout.bytesPerPixel);
+  const GatherInside gather = gatherInsideFor(layout.bytesPerPixel);
   for (std::int32_t row = 0; row < image.height; row += 4) {
     for (std::int32_t column = 0; column < image.width; column += 4) {
       ColourBlock& colourBlock = colourBlocks[waiting];
-      // Colour wholly inside the image is read straight from its rows.
-      const bool direct =
-          colour && column + 4 <= image.width && row + 4 <= image.height;
-      if (!direct || layout.first >= 0)
+      // A block wholly inside the image is read straight from its rows: its
+      // colour, or its one channel of 1-byte pixels.
+      const bool inside = column + 4 <= image.width && row + 4 <= image.height;
+      const std::uint8_t* from =
+          image.pixels + (std::size_t(row) * image.width + column) *
+                             std::size_t(layout.bytesPerPixel);
+      const bool singleBytes = layout.bytesPerPixel == 1;
+      if (!inside || (layout.first >= 0 && !singleBytes))
         blockOffsets(image, layout.bytesPerPixel, column, row, offsets,
                      colourBlock.weight);
       // Alpha (bc3) and the first channel come first, colour last.
       if (layout.first >= 0) {
-        gatherChannel(image.pixels, offsets, layout.first, channelBlock.value);
+        if (inside && singleBytes) {
+          for (int y = 0; y < 4; ++y)
+            std::memcpy(channelBlock.value + 4 * y, from + y * rowBytes, 4);
+        } else {
+          gatherChannel(image.pixels, offsets, layout.first,
+                        channelBlock.value);
+        }
         encodeChannelBlock(channelBlock, out);
       }
       if (layout.second >= 0) {
@@ -157,14 +233,8 @@ TargaStatus encodeTargaBlocks(const TargaImage& image, TargaBlockFormat format,
       }
       out += blockBytes;
       if (!colour) continue;
-      if (direct) {
-        const std::uint8_t* from =
-            image.pixels + (std::size_t(row) * image.width + column) *
-                               std::size_t(layout.bytesPerPixel);
-        if (layout.bytesPerPixel == 3)
-          gatherInside<3>(from, rowBytes, layout, colourBlock);
-        else
-          gatherInside<4>(from, rowBytes, layout, colourBlock);
+      if (inside) {
+        gather(from, rowBytes, layout, colourBlock);
       } else {
         gatherChannel(image.pixels, offsets, layout.red, colourBlock.red);
         gatherChannel(image.pixels, offsets, layout.green, colourBlock.green);
