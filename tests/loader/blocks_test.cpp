@@ -376,6 +376,50 @@ TEST(BlockEdges, EdgeBlocksFitOnlyTheTexelsThatExist) {
             expectedTexels(one, TargaBlockFormat::bc1));
 }
 
+TEST(BlockEdges, AnEdgeBlockIsFittedAsItsTexelsRepeatedEvenly) {
+  // In a 6 x 6 picture the blocks right of column 3 and above row 3 hold 2
+  // columns, 2 rows, or 2 x 2 texels; fitted to those texels alone, each
+  // comes out as the whole block of its texels repeated evenly (each twice
+  // or four times), texel for texel.
+  const Picture p = picture(6, 6, TARGA_FORMAT_RGB, [](int x, int y) {
+    const int v = (x * 37 + y * 91) % 97;
+    return std::array<std::uint8_t, 4>{
+        static_cast<std::uint8_t>(40 + v), static_cast<std::uint8_t>(200 - v),
+        static_cast<std::uint8_t>(90 + (v * v) % 60), 255};
+  });
+  const Bytes blocks = encode(p, TargaBlockFormat::bc1);
+  const Bytes decoded =
+      decodeBlocks(blocks.data(), 6, 6, TargaBlockFormat::bc1);
+  const auto texel = [&](int x, int y) {
+    return &p.pixels[(std::size_t(y) * 6 + x) * 3];
+  };
+  struct Edge {
+    int column, row;   // the block's first texel
+    int across, down;  // the texels it holds
+  };
+  for (const Edge e : {Edge{4, 0, 2, 4}, Edge{0, 4, 4, 2}, Edge{4, 4, 2, 2}}) {
+    const Picture even = picture(4, 4, TARGA_FORMAT_RGB, [&](int x, int y) {
+      const std::uint8_t* c =
+          texel(e.column + x % e.across, e.row + y % e.down);
+      return std::array<std::uint8_t, 4>{c[0], c[1], c[2], 255};
+    });
+    const Bytes evenBlock = encode(even, TargaBlockFormat::bc1);
+    const Bytes evenTexels =
+        decodeBlocks(evenBlock.data(), 4, 4, TargaBlockFormat::bc1);
+    for (int y = 0; y < e.down; ++y) {
+      for (int x = 0; x < e.across; ++x) {
+        for (int c = 0; c < 3; ++c) {
+          EXPECT_EQ(
+              decoded[((std::size_t(e.row + y) * 6) + e.column + x) * 4 + c],
+              evenTexels[(std::size_t(y) * 4 + x) * 4 + c])
+              << "block at " << e.column << ", " << e.row << ": texel " << x
+              << ", " << y;
+        }
+      }
+    }
+  }
+}
+
 // The least error any BC1 block of one colour can have in a channel of
 // `bits` bits at value v: every endpoint pair, every colour of the four.
 int closestReachable(int v, int bits) {
