@@ -15,8 +15,8 @@ NAMES = ["astronaut", "chelsea", "coffee", "rocket", "motorcycle_left",
 
 
 def photographs():
-    spec = importlib.util.find_spec("skimage")
-    folder = os.path.join(os.path.dirname(spec.origin), "data")
+    module = importlib.util.find_spec("skimage")
+    folder = os.path.join(os.path.dirname(module.origin), "data")
     for name in NAMES:
         path = os.path.join(folder, name + ".png")
         if not os.path.exists(path):

@@ -16,8 +16,8 @@ CROPS = [
 
 
 def main():
-    spec = importlib.util.find_spec("skimage")
-    folder = os.path.join(os.path.dirname(spec.origin), "data")
+    module = importlib.util.find_spec("skimage")
+    folder = os.path.join(os.path.dirname(module.origin), "data")
     for name, source, box in CROPS:
         image = Image.open(os.path.join(folder, source)).convert("RGB")
         image.crop(box).save(name)
