@@ -202,7 +202,7 @@ TEST(CoreProfile, UploadsFollowTheFlags) {
       {"odd size, one level", Kind::oddRgb, one, GL_RGB, Reads::rgb, 1, exact},
       {"odd size, mipmaps at the image's own size", Kind::oddRgb, 0, GL_RGB,
        Reads::rgb, 2, exact},
-      {"unknown bits ignored", Kind::rgb, 0xE0000000 | 0x2 | 0x4 | 0x20, GL_RGB,
+      {"unknown bits ignored", Kind::rgb, 0x68000000 | 0x2 | 0x4 | 0x20, GL_RGB,
        Reads::rgb, 3, exact},
       {"RGB4", Kind::rgb, four, GL_RGB4, Reads::rgb, 3, fourBitStep},
       {"RGBA4", Kind::rgba, four | one, GL_RGBA4, Reads::rgba, 1, fourBitStep},

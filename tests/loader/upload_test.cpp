@@ -52,7 +52,7 @@ TEST(Upload, InternalFormatAndLevelsFollowTheFlags) {
       {"luminance-alpha from the alpha flag, one level", Kind::greyAlpha,
        alpha | one, GL_LUMINANCE_ALPHA, GL_LUMINANCE_ALPHA, 1},
       {"odd width, one level", Kind::oddRgb, one, GL_RGB, GL_RGB, 1},
-      {"unknown bits ignored", Kind::rgb, 0xE0000000 | 0x2 | 0x4 | 0x20, GL_RGB,
+      {"unknown bits ignored", Kind::rgb, 0x68000000 | 0x2 | 0x4 | 0x20, GL_RGB,
        GL_RGB, 3},
       {"RGB4", Kind::rgb, four, GL_RGB4, 0, 3},
       {"RGBA4", Kind::rgba, four | one, GL_RGBA4, 0, 1},

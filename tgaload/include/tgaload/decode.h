@@ -208,6 +208,18 @@ constexpr LoadFlags LOAD_EXACT_MIPMAPS = 0x20000000;
 // (LOAD_SRGB_FORMATS and a format that has an sRGB form). Wins over
 // LOAD_EXACT_MIPMAPS and GLU; no effect with LOAD_NO_MIPMAPS.
 constexpr LoadFlags LOAD_FILTERED_MIPMAPS = 0x40000000;
+// Compress in the library and upload the blocks (glCompressedTexImage2D):
+// BC1 for colour, BC3 for colour with alpha, BC4 and BC5 for greyscale,
+// encoded by encodeTargaBlocks (see "Block compression" below): a better
+// picture than the driver's encoder gives under LOAD_COMPRESSED_FORMATS,
+// in less time. Every level of the chain LOAD_FILTERED_MIPMAPS builds goes
+// up as blocks (whether or not that flag is given), or level 0 alone under
+// LOAD_NO_MIPMAPS. Wins over LOAD_COMPRESSED_FORMATS and
+// LOAD_FOUR_BIT_FORMATS. The formats, and what each needs of the context,
+// are at uploadTargaImage (tgaload.h); where the context lacks one, the
+// upload is as without this flag. This flag takes the last hexadecimal
+// digit: choices added after it go in an options record.
+constexpr LoadFlags LOAD_BLOCK_COMPRESSED = 0x80000000;
 
 // ---------------------------------------------------------------------------
 // Decoding without OpenGL

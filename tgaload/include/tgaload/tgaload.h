@@ -228,6 +228,39 @@ TGALOAD_API void makeCheckerTexture(TargaImage& image);
 // other texture parameter is touched. The storage stays mutable: a later
 // load into the same name, of any size and any way, replaces it. Memory:
 // the image, the chain (a third of the image more) and the driver's copy.
+//
+// LOAD_BLOCK_COMPRESSED, for an image of at least 1 x 1 whose format the
+// context has (otherwise the upload is as without the flag): the blocks of
+// encodeTargaBlocks, handed over with glCompressedTexImage2D (looked up as
+// "glCompressedTexImage2D"), level 0 alone under LOAD_NO_MIPMAPS, otherwise
+// every level of the LOAD_FILTERED_MIPMAPS chain, as that flag uploads it.
+// It wins over LOAD_COMPRESSED_FORMATS and LOAD_FOUR_BIT_FORMATS:
+//
+//   format              internal format (sRGB: LOAD_SRGB_FORMATS)  needs
+//   GL_RGB, GL_BGR      BC1: GL_COMPRESSED_RGB_S3TC_DXT1_EXT,       S3TC
+//                       sRGB GL_COMPRESSED_SRGB_S3TC_DXT1_EXT
+//   GL_RGBA, GL_BGRA    BC3: GL_COMPRESSED_RGBA_S3TC_DXT5_EXT,      S3TC
+//                       sRGB GL_COMPRESSED_SRGB_ALPHA_S3TC_DXT5_EXT
+//   compatibility context:
+//   GL_LUMINANCE        BC4: GL_COMPRESSED_LUMINANCE_LATC1_EXT      LATC
+//   GL_LUMINANCE_ALPHA  BC5: GL_COMPRESSED_LUMINANCE_ALPHA_LATC2_EXT LATC
+//   core-like context (with the swizzle of GL_R8 and GL_RG8 above):
+//   GL_LUMINANCE        BC4: GL_COMPRESSED_RED_RGTC1                RGTC
+//   GL_ALPHA            BC4: GL_COMPRESSED_RED_RGTC1                RGTC
+//   GL_LUMINANCE_ALPHA  BC5: GL_COMPRESSED_RG_RGTC2                 RGTC
+//
+// S3TC is GL_EXT_texture_compression_s3tc, with GL_EXT_texture_sRGB (or
+// GL_EXT_texture_compression_s3tc_srgb) for the sRGB forms; RGTC is OpenGL
+// 3.0 or GL_ARB_texture_compression_rgtc; LATC is
+// GL_EXT_texture_compression_latc. The luminance forms sample as
+// GL_LUMINANCE and GL_LUMINANCE_ALPHA do, with no swizzle to leave behind
+// in a compatibility context's texture; they have no sRGB form, so there
+// greyscale under LOAD_SRGB_FORMATS stays uncompressed sRGB luminance, and
+// GL_ALPHA, which has no block format that samples as alpha without a
+// swizzle, stays uncompressed. An sRGB chain is filtered in linear light.
+// The block buffer (at most half the image's size) is allocated for the
+// upload and freed after: outOfMemory, with nothing uploaded, when it
+// cannot be had.
 TGALOAD_API TargaStatus uploadTargaImage(const TargaImage& image,
                                          LoadFlags flags);
 
@@ -291,14 +324,15 @@ TGALOAD_API void probeCompressionSupport();
 // loader needs beyond OpenGL 1.1 comes through it, so no loader library is
 // needed: the probe's two names, in a core-like context "glGenerateMipmap"
 // (uploadTargaImage) and "glGetStringi" (reading the extension list, where
-// the version alone does not settle what is offered), and "glBindBuffer"
-// when a caller left a buffer bound to GL_PIXEL_UNPACK_BUFFER.
+// the version alone does not settle what is offered), "glBindBuffer"
+// when a caller left a buffer bound to GL_PIXEL_UNPACK_BUFFER, and
+// "glCompressedTexImage2D" under LOAD_BLOCK_COMPRESSED.
 using GlProc = void (*)();
 using GlProcLookup = GlProc (*)(const char* name);
 
 // The platform lookup. "glGenerateMipmap" counts as offered from OpenGL 3.0
 // on or with GL_ARB_framebuffer_object, "glGetStringi" from OpenGL 3.0 on,
-// "glBindBuffer" from 1.5 on;
+// "glBindBuffer" and "glCompressedTexImage2D" from 1.5 and 1.3 on;
 // any other name only when the current context advertises
 // GL_ARB_texture_compression (which a core profile need not list, since it
 // has the entry points under their core names). The address of an offered

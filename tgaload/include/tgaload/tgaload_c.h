@@ -198,6 +198,9 @@ enum {
   TGALOAD_EXACT_MIPMAPS = 0x20000000,
   TGALOAD_FILTERED_MIPMAPS = 0x40000000
 };
+/* LOAD_BLOCK_COMPRESSED: above what a C enumeration constant may hold (an
+   int), hence a macro, of type uint32_t as the flags are. */
+#define TGALOAD_BLOCK_COMPRESSED UINT32_C(0x80000000)
 
 /* What an alpha channel stands for (TargaAlphaKind). Each is one more than
    the TGA 2.0 AttributesType it stands for (NONE is 1 for AttributesType 0,

@@ -40,6 +40,7 @@ static_assert(TGALOAD_COMPRESSED_FORMATS == LOAD_COMPRESSED_FORMATS);
 static_assert(TGALOAD_SRGB_FORMATS == LOAD_SRGB_FORMATS);
 static_assert(TGALOAD_EXACT_MIPMAPS == LOAD_EXACT_MIPMAPS);
 static_assert(TGALOAD_FILTERED_MIPMAPS == LOAD_FILTERED_MIPMAPS);
+static_assert(TGALOAD_BLOCK_COMPRESSED == LOAD_BLOCK_COMPRESSED);
 
 // The sizes tgaload_c.h states for 64-bit Linux and Windows.
 static_assert(sizeof(void*) != 8 || sizeof(tgaload_image) == 48);

@@ -34,6 +34,7 @@ KeptAnswer keptAnswers[] = {
     {"glGetCompressedTexImageARB", {nullptr}},
     {"glGenerateMipmap", {nullptr}},
     {"glGetStringi", {nullptr}},
+    {"glCompressedTexImage2D", {nullptr}},
 };
 
 GlProc windowSystemLookup(const char* name) {
@@ -63,6 +64,7 @@ constexpr Offer versionedNames[] = {
     {"glGenerateMipmap", 30, "GL_ARB_framebuffer_object"},
     {"glGetStringi", 30, nullptr},
     {"glBindBuffer", 15, nullptr},
+    {"glCompressedTexImage2D", 13, nullptr},
 };
 
 // Any other name is offered only with the extension the probe's two names

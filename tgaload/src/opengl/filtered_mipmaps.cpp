@@ -22,10 +22,16 @@ namespace {
 // 2^15 - 1.
 constexpr int mostLevels = 15;
 
-void uploadLevel(const TargaImage& level, int index, GLint internalFormat,
-                 GLenum transfer) {
-  glTexImage2D(GL_TEXTURE_2D, index, internalFormat, level.width, level.height,
-               0, transfer, GL_UNSIGNED_BYTE, level.pixels);
+// The internal format and transfer format of glTexImage2D's levels.
+struct PlainLevels {
+  GLint internalFormat;
+  GLenum transfer;
+};
+
+void uploadLevel(const TargaImage& level, int index, const void* how) {
+  const auto& plain = *static_cast<const PlainLevels*>(how);
+  glTexImage2D(GL_TEXTURE_2D, index, plain.internalFormat, level.width,
+               level.height, 0, plain.transfer, GL_UNSIGNED_BYTE, level.pixels);
 }
 
 // Releases every level still held when the scope ends: on return, and when
@@ -45,6 +51,12 @@ struct LevelsOwner {
 TargaStatus uploadFilteredMipmaps(const TargaImage& image,
                                   std::int32_t internalFormat,
                                   std::uint32_t transfer, bool linearLight) {
+  const PlainLevels plain{internalFormat, transfer};
+  return uploadMipmapChain(image, linearLight, uploadLevel, &plain);
+}
+
+TargaStatus uploadMipmapChain(const TargaImage& image, bool linearLight,
+                              LevelUpload upload, const void* how) {
   TargaImage levels[mostLevels] = {};
   const int count = targaMipmapCount(image.width, image.height);
   TargaMipmapOptions options;
@@ -55,9 +67,9 @@ TargaStatus uploadFilteredMipmaps(const TargaImage& image,
   GLint maxLevel = 0;
   glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, &maxLevel);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, count);
-  uploadLevel(image, 0, internalFormat, transfer);
+  upload(image, 0, how);
   for (int i = 0; i < count; ++i) {
-    uploadLevel(levels[i], i + 1, internalFormat, transfer);
+    upload(levels[i], i + 1, how);
     releaseTargaPixels(levels[i]);
   }
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, maxLevel);

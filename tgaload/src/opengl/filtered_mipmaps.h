@@ -21,6 +21,17 @@ TargaStatus uploadFilteredMipmaps(const TargaImage& image,
                                   std::int32_t internalFormat,
                                   std::uint32_t transfer, bool linearLight);
 
+// How a level of the chain goes to the driver: `level` is level `index`
+// (0: the image itself); `how` is what the caller handed over with it.
+using LevelUpload = void (*)(const TargaImage& level, int index,
+                             const void* how);
+
+// The same chain, each level (level 0 first) handed to `upload` instead of
+// glTexImage2D, under the same maximum level: for levels that go up in
+// another form, such as compressed blocks.
+TargaStatus uploadMipmapChain(const TargaImage& image, bool linearLight,
+                              LevelUpload upload, const void* how);
+
 }  // namespace tgaload_detail
 
 #endif

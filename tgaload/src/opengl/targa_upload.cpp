@@ -1,7 +1,8 @@
 // Texture upload: the record checked, internal format from the flags, one
 // level or a mipmap chain (built by GLU in a compatibility context, by
 // glGenerateMipmap in a core-like one, by the library with
-// LOAD_FILTERED_MIPMAPS).
+// LOAD_FILTERED_MIPMAPS), or blocks the library encodes with
+// LOAD_BLOCK_COMPRESSED (block_upload.cpp).
 
 #include <GL/gl.h>
 #include <GL/glext.h>
@@ -9,6 +10,7 @@
 
 #include <cstdint>
 
+#include "opengl/block_upload.h"
 #include "opengl/compression_probe.h"
 #include "opengl/filtered_mipmaps.h"
 #include "opengl/gl_context_kind.h"
@@ -166,6 +168,10 @@ TargaStatus uploadTargaImage(const TargaImage& image, LoadFlags flags) {
   if (!describesItsPixels(image, row)) return TargaStatus::invalidImageRecord;
   if (tooLarge(image)) return TargaStatus::imageTooLarge;
   const tgaload_detail::UnpackStateGuard unpackState(context);
+  tgaload_detail::BlockUpload blocks;
+  if (image.width > 0 && image.height > 0 &&
+      tgaload_detail::chooseBlockUpload(context, image.format, flags, blocks))
+    return tgaload_detail::uploadBlocks(context, image, blocks, flags);
   if ((flags & LOAD_FILTERED_MIPMAPS) && !(flags & LOAD_NO_MIPMAPS))
     return uploadFiltered(context, image, *row, flags);
   uploadLevels(context, image, *row, flags);
