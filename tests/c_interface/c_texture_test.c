@@ -9,6 +9,7 @@
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 #include <GL/gl.h>
+#include <GL/glext.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -82,6 +83,28 @@ static void check_exact_mipmaps(void) {
          "exact mipmaps: level 0 at its own size");
 }
 
+/* TGALOAD_BLOCK_COMPRESSED: the library's BC1 blocks, as
+   tgaload_encode_blocks makes them, read back from the texture. */
+static void check_block_compressed(void) {
+  static uint8_t pixels[] = {255, 0, 0, 0, 255, 0, 0, 0, 255};
+  tgaload_image image = record_of(3, 1, 3, TGALOAD_FORMAT_RGB, pixels);
+  uint8_t expected[8] = {0}, held[8] = {0};
+  GLint format = 0, size = 0;
+  expect(tgaload_encode_blocks(&image, TGALOAD_BLOCK_BC1, expected, 8) ==
+                 TGALOAD_OK &&
+             tgaload_upload_image(&image, TGALOAD_BLOCK_COMPRESSED |
+                                              TGALOAD_NO_MIPMAPS) == TGALOAD_OK,
+         "block compressed: encoded and uploaded");
+  glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT,
+                           &format);
+  glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_COMPRESSED_IMAGE_SIZE,
+                           &size);
+  if (size == 8) glGetCompressedTexImage(GL_TEXTURE_2D, 0, held);
+  expect(format == GL_COMPRESSED_RGB_S3TC_DXT1_EXT && size == 8 &&
+             memcmp(held, expected, 8) == 0 && glGetError() == GL_NO_ERROR,
+         "block compressed: the texture holds the library's block");
+}
+
 /* A record wider than the largest texture is refused before any upload. */
 static void check_too_large(void) {
   tgaload_image image;
@@ -147,6 +170,7 @@ int main(void) {
   tgaload_release(&image);
   check_too_large();
   check_exact_mipmaps();
+  check_block_compressed();
 
   /* A colour-mapped file, loaded with the pixels kept and its map expanded;
      then a failed load. */
