@@ -1,13 +1,18 @@
-// The block encoders against stb_dxt: for each TGA file named on the command
-// line (24- or 32-bit colour; bench/make_block_inputs.py writes photographs),
-// BC1 in stb_dxt's normal and high-quality modes and encodeTargaBlocks, and
-// BC4 on each colour file's green channel, each timed as the best of several
-// passes over the whole image (gathering the blocks included) and measured
-// through the one decoder of tests/support. Run it on one processor
+// The block encoders against stb_dxt, and a file to a compressed texture
+// against the driver's encoder (--texture FILE). For each TGA file named on
+// the command line (24- or 32-bit colour; bench/make_block_inputs.py writes
+// photographs), BC1 in stb_dxt's normal and high-quality modes and
+// encodeTargaBlocks, and BC4 on each colour file's green channel, each timed as
+// the best of several passes over the whole image (gathering the blocks
+// included) and measured through the one decoder of tests/support. Run it on
+// one processor
 // (`taskset -c 3`): it starts no threads, and neither do the encoders.
 
+#include <GL/gl.h>
+#include <GL/glext.h>
 #include <block_decoder.h>
-#include <tgaload/decode.h>
+#include <gl_context.h>
+#include <tgaload/tgaload.h>
 
 #include <algorithm>
 #include <chrono>
@@ -84,11 +89,94 @@ void printRow(const char* name, const Total& total, int files) {
               total.texels / total.seconds / 1e6);
 }
 
+// File to texture: loadTargaTexture with LOAD_FREE_PIXELS | LOAD_NO_MIPMAPS,
+// uncompressed, with LOAD_COMPRESSED_FORMATS (the driver's encoder) and
+// with LOAD_BLOCK_COMPRESSED, each the best of the passes (glFinish
+// included), in a headless compatibility context; the compressed textures
+// read back with glGetCompressedTexImage and measured through the decoder
+// against the file's pixels.
+
+TargaBlockFormat blockFormatOf(GLint internalFormat) {
+  switch (internalFormat) {
+    case GL_COMPRESSED_RGBA_S3TC_DXT5_EXT:
+      return TargaBlockFormat::bc3;
+    case GL_COMPRESSED_RED_RGTC1:
+      return TargaBlockFormat::bc4;
+    case GL_COMPRESSED_RG_RGTC2:
+      return TargaBlockFormat::bc5;
+    default:
+      return TargaBlockFormat::bc1;
+  }
+}
+
+struct TextureRow {
+  const char* name;
+  LoadFlags flags;
+};
+
+int textureBench(const char* path) {
+  if (!makeHeadlessGlContextCurrent()) return 1;
+  TargaImage source{};
+  TargaDecodeOptions options{};
+  options.fourChannels = true;
+  if (decodeTargaFile(path, source, LOAD_GREY_AS_LUMINANCE, options) !=
+      TargaStatus::ok)
+    return 1;
+  const std::size_t texels = std::size_t(source.width) * source.height;
+  const auto getCompressedTexImage =
+      reinterpret_cast<PFNGLGETCOMPRESSEDTEXIMAGEPROC>(
+          contextProcAddress("glGetCompressedTexImage"));
+  const TextureRow rows[] = {
+      {"uncompressed", 0},
+      {"LOAD_COMPRESSED_FORMATS (the driver's encoder)",
+       LOAD_COMPRESSED_FORMATS},
+      {"LOAD_BLOCK_COMPRESSED", LOAD_BLOCK_COMPRESSED},
+  };
+  std::printf("%s, %d x %d, level 0 (LOAD_NO_MIPMAPS | LOAD_FREE_PIXELS)\n\n",
+              path, source.width, source.height);
+  std::printf("| Upload | ms | internal format | PSNR |\n|---|---|---|---|\n");
+  for (const TextureRow& row : rows) {
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    const double seconds = bestSeconds([&] {
+      TargaImage image{};
+      loadTargaTexture(path, image,
+                       LOAD_FREE_PIXELS | LOAD_NO_MIPMAPS | row.flags);
+      glFinish();
+    });
+    GLint internalFormat = 0, compressed = 0, size = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT,
+                             &internalFormat);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_COMPRESSED,
+                             &compressed);
+    double decibels = 999;
+    if (compressed) {
+      glGetTexLevelParameteriv(GL_TEXTURE_2D, 0,
+                               GL_TEXTURE_COMPRESSED_IMAGE_SIZE, &size);
+      std::vector<std::uint8_t> blocks(static_cast<std::size_t>(size));
+      getCompressedTexImage(GL_TEXTURE_2D, 0, blocks.data());
+      const std::vector<std::uint8_t> decoded =
+          decodeBlocks(blocks.data(), source.width, source.height,
+                       blockFormatOf(internalFormat));
+      decibels = peakSignalToNoise(decoded.data(), source.pixels, texels, 7);
+    }
+    std::printf("| %s | %.1f | 0x%X | %.2f |\n", row.name, seconds * 1e3,
+                internalFormat, decibels);
+    glDeleteTextures(1, &name);
+  }
+  releaseTargaPixels(source);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 3 && std::strcmp(argv[1], "--texture") == 0)
+    return textureBench(argv[2]);
   if (argc < 2) {
-    std::fprintf(stderr, "usage: %s FILE.tga...\n", argv[0]);
+    std::fprintf(stderr, "usage: %s FILE.tga... | --texture FILE.tga\n",
+                 argv[0]);
     return 2;
   }
   Total stbNormal, stbHigh, ours, stbGrey, oursGrey;
