@@ -73,12 +73,12 @@ ctest --test-dir "$build" --output-on-failure -j "$jobs"
 # The pixel kernels at every vector level (tgaload/src/pixels/simd_level.h):
 # the decode and encode tests that reach them (the differential test, the
 # option combinations and four channels, the packets, the writer, the
-# mipmap chain, the corpus replay), with the level capped, then under
-# qemu-user as a processor without AVX-512 (Haswell-v4), one without AVX
-# (Nehalem) and one without SSSE3 (qemu64), where the level must be exactly
-# the model's.
+# mipmap chain, the block encoders, the corpus replay), with the level
+# capped, then under qemu-user as a processor without AVX-512 (Haswell-v4),
+# one without AVX (Nehalem) and one without SSSE3 (qemu64), where the level
+# must be exactly the model's.
 kernel_tests=(differential_test decode_channels_test decode_options_test
-  rle_packet_test pixels_test encode_test mipmap_test)
+  rle_packet_test pixels_test encode_test blocks_test mipmap_test)
 kernel_pattern="^(simd_level\.environment|($(IFS='|'; echo "${kernel_tests[*]}"))\..*|tgaload_fuzz_replay)\$"
 for level in none ssse3 avx2; do
   echo "The pixel kernels' tests with TGALOAD_SIMD=$level"
