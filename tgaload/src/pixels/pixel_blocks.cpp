@@ -144,18 +144,245 @@ __attribute__((target("avx2"))) std::int32_t linearBlocksRgbaAvx2(
   }
   return done;
 }
+
+// g++ 12 takes the undefined vectors its own AVX-512 intrinsics start from
+// for uninitialised values.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#endif
+
+// With AVX-512 VBMI, 16 output pixels a step and no gathers for the curve's
+// 256-entry tables: a byte permute looks up 64 bytes of a plane at once, so
+// a float table is read as four planes and its bytes put together into
+// floats again. The source bytes are first sorted by a permute so that each
+// 128-bit lane of a vector holds one channel of 16 pixels; the floats then
+// come out as four vectors of 4 pixels x 4 channels (channel c of pixel
+// 4j + m in dword m of lane c of vector j), the arithmetic is the scalar
+// filter's lane by lane, and a last permute puts the bytes in pixel order.
+template <int Channels>
+struct BlockIndices {
+  // 32 pixels (two vectors) to the even or the odd ones, channel c in lane
+  // c (lane 3 any byte for RGB).
+  std::uint8_t split[2][64];
+  // The alpha byte (lane 3) of pixel 4j + m to the low byte of dword m of
+  // every lane of vector j.
+  std::uint8_t alpha[4][64];
+  // 4 x 16 bytes (j: channel c of pixel 4j + m at 4c + m) to pixel order.
+  std::uint8_t store[64];
+  // encodeLinearWide's: byte 16L + 4m of a vector at 16L + 4j + m, any j.
+  std::uint8_t pack[64];
+};
+
+template <int Channels>
+constexpr BlockIndices<Channels> blockIndices() {
+  BlockIndices<Channels> indices{};
+  for (int parity = 0; parity < 2; ++parity)
+    for (int c = 0; c < Channels; ++c)
+      for (int p = 0; p < 16; ++p)
+        indices.split[parity][16 * c + p] =
+            static_cast<std::uint8_t>((2 * p + parity) * Channels + c);
+  for (int j = 0; j < 4; ++j)
+    for (int c = 0; c < 4; ++c)
+      for (int m = 0; m < 4; ++m)
+        indices.alpha[j][16 * c + 4 * m] =
+            static_cast<std::uint8_t>(48 + 4 * j + m);
+  for (int p = 0; p < 16; ++p)
+    for (int c = 0; c < Channels; ++c)
+      indices.store[p * Channels + c] =
+          static_cast<std::uint8_t>((p / 4) * 16 + 4 * c + p % 4);
+  for (int p = 0; p < 64; ++p)
+    indices.pack[p] = static_cast<std::uint8_t>(p / 16 * 16 + p % 4 * 4);
+  return indices;
+}
+
+// A table of 256 floats as byte planes in registers: plane k, entries
+// 0-63, 64-127, 128-191 and 192-255.
+struct PlaneTable {
+  __m512i plane[4][4];
+};
+
+__attribute__((target("avx2,avx512f,avx512bw,avx512vbmi"))) PlaneTable
+planeTable(const std::uint8_t (*planes)[256]) {
+  PlaneTable table;
+  for (int k = 0; k < 4; ++k)
+    for (int q = 0; q < 4; ++q)
+      table.plane[k][q] = _mm512_loadu_si512(planes[k] + 64 * q);
+  return table;
+}
+
+// The floats of the 64 entries `index` names: vector j holds, in each
+// 128-bit lane L, those of index bytes 16L + 4j to 16L + 4j + 3.
+__attribute__((target("avx2,avx512f,avx512bw,avx512vbmi"))) void lookUp(
+    const PlaneTable& table, __m512i index, __m512 floats[4]) {
+  const __mmask64 upper = _mm512_movepi8_mask(index);
+  __m512i bytes[4];
+  for (int k = 0; k < 4; ++k) {
+    const __m512i lower =
+        _mm512_permutex2var_epi8(table.plane[k][0], index, table.plane[k][1]);
+    const __m512i higher =
+        _mm512_permutex2var_epi8(table.plane[k][2], index, table.plane[k][3]);
+    bytes[k] = _mm512_mask_blend_epi8(upper, lower, higher);
+  }
+  const __m512i low01 = _mm512_unpacklo_epi8(bytes[0], bytes[1]);
+  const __m512i high01 = _mm512_unpackhi_epi8(bytes[0], bytes[1]);
+  const __m512i low23 = _mm512_unpacklo_epi8(bytes[2], bytes[3]);
+  const __m512i high23 = _mm512_unpackhi_epi8(bytes[2], bytes[3]);
+  floats[0] = _mm512_castsi512_ps(_mm512_unpacklo_epi16(low01, low23));
+  floats[1] = _mm512_castsi512_ps(_mm512_unpackhi_epi16(low01, low23));
+  floats[2] = _mm512_castsi512_ps(_mm512_unpacklo_epi16(high01, high23));
+  floats[3] = _mm512_castsi512_ps(_mm512_unpackhi_epi16(high01, high23));
+}
+
+// The nearest bytes to four vectors of linear values, as encodeSrgb finds
+// them: the start bytes gathered, the midpoints above them looked up by
+// byte permutes. For that the start bytes go into one vector, each where
+// lookUp hands its entry back: the byte of dword 4L + m of vector j to byte
+// 16L + 4j + m, by the permute `pack` (16L + 4m at each).
+__attribute__((target("avx2,avx512f,avx512bw,avx512vbmi"))) void
+encodeLinearWide(const __m512 value[4], const CurveTables& curves,
+                 const PlaneTable& thresholds, __m512i pack, __m512i bytes[4]) {
+  __m512 clamped[4];
+  __m512i packed = _mm512_setzero_si512();
+  for (int j = 0; j < 4; ++j) {
+    clamped[j] = _mm512_min_ps(_mm512_max_ps(value[j], _mm512_setzero_ps()),
+                               _mm512_set1_ps(0x1.fffffep-1f));
+    const __m512i step = _mm512_cvttps_epi32(_mm512_mul_ps(
+        clamped[j], _mm512_set1_ps(static_cast<float>(curves.startSteps))));
+    bytes[j] = _mm512_i32gather_epi32(step, curves.start, 4);
+    packed = _mm512_mask_permutexvar_epi8(
+        packed, __mmask64{0x000F000F000F000Fu} << (4 * j), pack, bytes[j]);
+  }
+  __m512 threshold[4];
+  lookUp(thresholds, packed, threshold);
+  for (int j = 0; j < 4; ++j) {
+    const __mmask16 up =
+        _mm512_cmp_ps_mask(clamped[j], threshold[j], _CMP_GE_OQ);
+    bytes[j] =
+        _mm512_mask_add_epi32(bytes[j], up, bytes[j], _mm512_set1_epi32(1));
+  }
+}
+
+// The alpha of pixels 4j to 4j + 3 of a sorted vector in every lane of
+// vector j, as floats; 1 without alpha.
+template <int Channels>
+__attribute__((target("avx2,avx512f,avx512bw,avx512vbmi"))) __m512 alphaOf(
+    __m512i sorted, int j) {
+  static constexpr BlockIndices<Channels> indices = blockIndices<Channels>();
+  if (Channels == 3) return _mm512_set1_ps(1.0f);
+  return _mm512_cvtepi32_ps(_mm512_maskz_permutexvar_epi8(
+      0x1111111111111111u, _mm512_loadu_si512(indices.alpha[j]), sorted));
+}
+
+template <int Channels>
+__attribute__((target("avx2,avx512f,avx512bw,avx512vbmi"))) std::int32_t
+linearBlocksAvx512(const std::uint8_t* top, const std::uint8_t* bottom,
+                   std::uint8_t* out, std::int32_t count, bool weighs,
+                   const CurveTables& curves) {
+  static constexpr BlockIndices<Channels> indices = blockIndices<Channels>();
+  const PlaneTable linear = planeTable(curves.toLinearPlanes);
+  const PlaneTable thresholds = planeTable(curves.thresholdPlanes);
+  // The second load of a row's 32 pixels: 64 bytes of 4-byte pixels, 32 of
+  // 3-byte ones.
+  constexpr __mmask64 rest = Channels == 4 ? ~__mmask64{0} : 0xFFFFFFFFu;
+  constexpr __mmask64 stored = Channels == 4 ? ~__mmask64{0} : 0xFFFFFFFFFFFFu;
+  std::int32_t done = 0;
+  for (; done + 16 <= count; done += 16) {
+    // Roles in a block, as the scalar filter orders them: top even, top
+    // odd, bottom even, bottom odd.
+    __m512i sorted[4];
+    for (int r = 0; r < 2; ++r) {
+      const std::uint8_t* row = (r == 0 ? top : bottom) + done * 2 * Channels;
+      const __m512i first = _mm512_loadu_si512(row);
+      const __m512i second = _mm512_maskz_loadu_epi8(rest, row + 64);
+      for (int parity = 0; parity < 2; ++parity)
+        sorted[2 * r + parity] = _mm512_permutex2var_epi8(
+            first, _mm512_loadu_si512(indices.split[parity]), second);
+    }
+    __m512 alphaSum[4];
+    __m512 scale[4];
+    __mmask16 weighted[4];
+    for (int j = 0; j < 4; ++j) {
+      alphaSum[j] =
+          _mm512_add_ps(_mm512_add_ps(alphaOf<Channels>(sorted[0], j),
+                                      alphaOf<Channels>(sorted[1], j)),
+                        _mm512_add_ps(alphaOf<Channels>(sorted[2], j),
+                                      alphaOf<Channels>(sorted[3], j)));
+      // Weighted where some alpha is not 0, the plain mean elsewhere.
+      weighted[j] = weighs ? _mm512_cmp_ps_mask(
+                                 alphaSum[j], _mm512_setzero_ps(), _CMP_NEQ_UQ)
+                           : __mmask16{0};
+      scale[j] = _mm512_mask_div_ps(_mm512_set1_ps(0.25f), weighted[j],
+                                    _mm512_set1_ps(1.0f), alphaSum[j]);
+    }
+    __m512 pair[2][4];
+    for (int half = 0; half < 2; ++half) {
+      __m512 first[4];
+      for (int parity = 0; parity < 2; ++parity) {
+        const int role = 2 * half + parity;
+        __m512 colour[4];
+        lookUp(linear, sorted[role], colour);
+        for (int j = 0; j < 4; ++j) {
+          const __m512 v =
+              _mm512_mask_mul_ps(colour[j], weighted[j], colour[j],
+                                 alphaOf<Channels>(sorted[role], j));
+          if (parity == 0)
+            first[j] = v;
+          else
+            pair[half][j] = _mm512_add_ps(first[j], v);
+        }
+      }
+    }
+    __m512 mean[4];
+    for (int j = 0; j < 4; ++j)
+      mean[j] = _mm512_mul_ps(_mm512_add_ps(pair[0][j], pair[1][j]), scale[j]);
+    __m512i result[4];
+    encodeLinearWide(mean, curves, thresholds, _mm512_loadu_si512(indices.pack),
+                     result);
+    __m128i bytes[4];
+    for (int j = 0; j < 4; ++j) {
+      if (Channels == 4) {
+        const __m512i alphaByte =
+            _mm512_srli_epi32(_mm512_add_epi32(_mm512_cvttps_epi32(alphaSum[j]),
+                                               _mm512_set1_epi32(2)),
+                              2);
+        result[j] = _mm512_mask_blend_epi32(0xF000, result[j], alphaByte);
+      }
+      bytes[j] = _mm512_cvtepi32_epi8(result[j]);
+    }
+    __m512i gathered = _mm512_castsi128_si512(bytes[0]);
+    gathered = _mm512_inserti32x4(gathered, bytes[1], 1);
+    gathered = _mm512_inserti32x4(gathered, bytes[2], 2);
+    gathered = _mm512_inserti32x4(gathered, bytes[3], 3);
+    _mm512_mask_storeu_epi8(
+        out + done * Channels, stored,
+        _mm512_permutexvar_epi8(_mm512_loadu_si512(indices.store), gathered));
+  }
+  return done;
+}
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 #endif
 
 }  // namespace
 
-std::int32_t linearBlocksRgba([[maybe_unused]] const std::uint8_t* top,
-                              [[maybe_unused]] const std::uint8_t* bottom,
-                              [[maybe_unused]] std::uint8_t* out,
-                              [[maybe_unused]] std::int32_t count,
-                              [[maybe_unused]] bool weighted,
-                              [[maybe_unused]] const CurveTables& curves) {
+std::int32_t linearBlocks([[maybe_unused]] const std::uint8_t* top,
+                          [[maybe_unused]] const std::uint8_t* bottom,
+                          [[maybe_unused]] std::uint8_t* out,
+                          [[maybe_unused]] std::int32_t count,
+                          [[maybe_unused]] std::int32_t channels,
+                          [[maybe_unused]] bool weighted,
+                          [[maybe_unused]] const CurveTables& curves) {
 #if defined(TGALOAD_VECTOR_KERNELS)
-  if (simdLevel() >= SimdLevel::avx2)
+  const SimdLevel level = simdLevel();
+  if (level >= SimdLevel::avx512vbmi)
+    return channels == 4
+               ? linearBlocksAvx512<4>(top, bottom, out, count, weighted,
+                                       curves)
+               : linearBlocksAvx512<3>(top, bottom, out, count, false, curves);
+  if (level >= SimdLevel::avx2 && channels == 4)
     return linearBlocksRgbaAvx2(top, bottom, out, count, weighted, curves);
 #endif
   return 0;

@@ -1,6 +1,6 @@
 // Vector kernels of the mipmap box filter: 2 x 2 blocks of RGBA pixels
 // (alpha last) to one pixel each, colour weighted by alpha, as stored or in
-// linear light.
+// linear light; RGB pixels in linear light.
 
 #ifndef TGALOAD_SRC_PIXELS_PIXEL_BLOCKS_H
 #define TGALOAD_SRC_PIXELS_PIXEL_BLOCKS_H
@@ -23,20 +23,25 @@ std::int32_t weightedBlocksRgba(const std::uint8_t* top,
 // last infinite); and for each of `startSteps` equal steps of linear
 // light, the byte nearest the step's start, from which one comparison with
 // the midpoints gives the nearest byte.
+// The first two also as byte planes (plane k: byte k, from the least
+// significant, of each of the 256 floats), for lookups by byte permutes.
 struct CurveTables {
   const float* toLinear;
   const float* thresholds;
   const std::int32_t* start;
   std::int32_t startSteps;
+  const std::uint8_t (*toLinearPlanes)[256];
+  const std::uint8_t (*thresholdPlanes)[256];
 };
 
-// As weightedBlocksRgba, colour in linear light: decoded by `curves`,
+// As weightedBlocksRgba, colour in linear light, for RGBA (`channels` 4,
+// alpha last) or RGB (3, no alpha, `weighted` false): decoded by `curves`,
 // averaged (weighted by alpha when `weighted`), encoded to the nearest
 // byte. Rounds as the scalar filter does, bit for bit.
-std::int32_t linearBlocksRgba(const std::uint8_t* top,
-                              const std::uint8_t* bottom, std::uint8_t* out,
-                              std::int32_t count, bool weighted,
-                              const CurveTables& curves);
+std::int32_t linearBlocks(const std::uint8_t* top, const std::uint8_t* bottom,
+                          std::uint8_t* out, std::int32_t count,
+                          std::int32_t channels, bool weighted,
+                          const CurveTables& curves);
 
 }  // namespace tgaload_detail
 
