@@ -235,22 +235,54 @@ __attribute__((target("avx2,avx512f,avx512bw,avx512vbmi"))) void lookUp(
   floats[3] = _mm512_castsi512_ps(_mm512_unpackhi_epi16(high01, high23));
 }
 
+// For each linear value (0 to 1), a byte at most one below the nearest:
+// 255 times the curve's encoding computed to within 0.03, rounded down. The
+// power 5/12 of the value is a power of two for its exponent times a cubic
+// in its mantissa (fitted at the Chebyshev nodes on [1, 2): within 1.1e-4
+// of the power there).
+__attribute__((target("avx2,avx512f,avx512bw,avx512vbmi"))) __m512i startBytes(
+    __m512 value) {
+  // 255 * 1.055 * 2^(5e/12) for exponent e = k - 15.
+  const __m512 powers =
+      _mm512_setr_ps(3.53472122f, 4.71828676f, 6.29815721f, 8.40703125f,
+                     11.2220404f, 14.9796267f, 19.9954028f, 26.6906605f,
+                     35.6277574f, 47.5573505f, 63.4814467f, 84.7375651f,
+                     113.111079f, 150.985176f, 201.541031f, 269.025f);
+  const __m512 mantissa =
+      _mm512_getmant_ps(value, _MM_MANT_NORM_1_2, _MM_MANT_SIGN_zero);
+  __m512 power = _mm512_set1_ps(0.023732815295512796f);
+  power =
+      _mm512_fmadd_ps(power, mantissa, _mm512_set1_ps(-0.17331085957620934f));
+  power = _mm512_fmadd_ps(power, mantissa, _mm512_set1_ps(0.6886010603645853f));
+  power = _mm512_fmadd_ps(power, mantissa, _mm512_set1_ps(0.4610837898988174f));
+  const __m512i exponent = _mm512_add_epi32(
+      _mm512_cvttps_epi32(_mm512_getexp_ps(value)), _mm512_set1_epi32(15));
+  const __m512 curved = _mm512_fmsub_ps(_mm512_permutexvar_ps(exponent, powers),
+                                        power, _mm512_set1_ps(255.0f * 0.055f));
+  // The straight part of the curve, below 0.0031308.
+  const __mmask16 straight =
+      _mm512_cmp_ps_mask(value, _mm512_set1_ps(0.0031308f), _CMP_LT_OQ);
+  const __m512 encoded = _mm512_mask_mul_ps(curved, straight, value,
+                                            _mm512_set1_ps(255.0f * 12.92f));
+  return _mm512_min_epi32(
+      _mm512_cvttps_epi32(_mm512_max_ps(encoded, _mm512_setzero_ps())),
+      _mm512_set1_epi32(255));
+}
+
 // The nearest bytes to four vectors of linear values, as encodeSrgb finds
-// them: the start bytes gathered, the midpoints above them looked up by
-// byte permutes. For that the start bytes go into one vector, each where
-// lookUp hands its entry back: the byte of dword 4L + m of vector j to byte
+// them: startBytes, then the midpoints above them looked up by byte
+// permutes. For that the start bytes go into one vector, each where lookUp
+// hands its entry back: the byte of dword 4L + m of vector j to byte
 // 16L + 4j + m, by the permute `pack` (16L + 4m at each).
 __attribute__((target("avx2,avx512f,avx512bw,avx512vbmi"))) void
-encodeLinearWide(const __m512 value[4], const CurveTables& curves,
-                 const PlaneTable& thresholds, __m512i pack, __m512i bytes[4]) {
+encodeLinearWide(const __m512 value[4], const PlaneTable& thresholds,
+                 __m512i pack, __m512i bytes[4]) {
   __m512 clamped[4];
   __m512i packed = _mm512_setzero_si512();
   for (int j = 0; j < 4; ++j) {
     clamped[j] = _mm512_min_ps(_mm512_max_ps(value[j], _mm512_setzero_ps()),
                                _mm512_set1_ps(0x1.fffffep-1f));
-    const __m512i step = _mm512_cvttps_epi32(_mm512_mul_ps(
-        clamped[j], _mm512_set1_ps(static_cast<float>(curves.startSteps))));
-    bytes[j] = _mm512_i32gather_epi32(step, curves.start, 4);
+    bytes[j] = startBytes(clamped[j]);
     packed = _mm512_mask_permutexvar_epi8(
         packed, __mmask64{0x000F000F000F000Fu} << (4 * j), pack, bytes[j]);
   }
@@ -338,7 +370,7 @@ linearBlocksAvx512(const std::uint8_t* top, const std::uint8_t* bottom,
     for (int j = 0; j < 4; ++j)
       mean[j] = _mm512_mul_ps(_mm512_add_ps(pair[0][j], pair[1][j]), scale[j]);
     __m512i result[4];
-    encodeLinearWide(mean, curves, thresholds, _mm512_loadu_si512(indices.pack),
+    encodeLinearWide(mean, thresholds, _mm512_loadu_si512(indices.pack),
                      result);
     __m128i bytes[4];
     for (int j = 0; j < 4; ++j) {
