@@ -184,7 +184,11 @@ void averageBlocks(const LevelPixels& source, const LevelPixels& out) {
     const std::uint8_t* top = source.pixels + 2 * y * stride;
     const std::uint8_t* bottom = top + stride;
     std::uint8_t* to = out.pixels + y * outStride;
-    for (std::int64_t i = 0; i < outStride; i += Channels) {
+    std::int64_t i = 0;
+    if (Channels >= 3)
+      i = std::int64_t{meanBlocks(top, bottom, to, out.width, Channels)} *
+          Channels;
+    for (; i < outStride; i += Channels) {
       for (int k = 0; k < Channels; ++k) {
         const std::int64_t at = 2 * i + k;
         to[i + k] = static_cast<std::uint8_t>((top[at] + top[at + Channels] +

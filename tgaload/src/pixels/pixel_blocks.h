@@ -18,6 +18,13 @@ std::int32_t weightedBlocksRgba(const std::uint8_t* top,
                                 const std::uint8_t* bottom, std::uint8_t* out,
                                 std::int32_t count);
 
+// The rounded mean of each 2 x 2 block of RGB or RGBA pixels (`channels` 3
+// or 4), every channel alike. Returns how many it did, as
+// weightedBlocksRgba.
+std::int32_t meanBlocks(const std::uint8_t* top, const std::uint8_t* bottom,
+                        std::uint8_t* out, std::int32_t count,
+                        std::int32_t channels);
+
 // The sRGB curve's tables, as the mipmap filter keeps them: 256 linear
 // values of the bytes; the 256 midpoints between neighbouring bytes (the
 // last infinite); and for each of `startSteps` equal steps of linear
