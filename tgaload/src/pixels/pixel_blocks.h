@@ -1,6 +1,7 @@
 // Vector kernels of the mipmap box filter: 2 x 2 blocks of RGBA pixels
 // (alpha last) to one pixel each, colour weighted by alpha, as stored or in
-// linear light; RGB pixels in linear light.
+// linear light; RGB and RGBA blocks averaged as stored, and RGB in linear
+// light.
 
 #ifndef TGALOAD_SRC_PIXELS_PIXEL_BLOCKS_H
 #define TGALOAD_SRC_PIXELS_PIXEL_BLOCKS_H
@@ -29,9 +30,9 @@ std::int32_t meanBlocks(const std::uint8_t* top, const std::uint8_t* bottom,
 // values of the bytes; the 256 midpoints between neighbouring bytes (the
 // last infinite); and for each of `startSteps` equal steps of linear
 // light, the byte nearest the step's start, from which one comparison with
-// the midpoints gives the nearest byte.
-// The first two also as byte planes (plane k: byte k, from the least
-// significant, of each of the 256 floats), for lookups by byte permutes.
+// the midpoints gives the nearest byte. The first two also as byte planes
+// (plane k: byte k, from the least significant, of each of the 256 floats), for
+// lookups by byte permutes.
 struct CurveTables {
   const float* toLinear;
   const float* thresholds;
