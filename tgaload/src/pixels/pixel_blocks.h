@@ -30,9 +30,9 @@ std::int32_t meanBlocks(const std::uint8_t* top, const std::uint8_t* bottom,
 // values of the bytes; the 256 midpoints between neighbouring bytes (the
 // last infinite); and for each of `startSteps` equal steps of linear
 // light, the byte nearest the step's start, from which one comparison with
-// the midpoints gives the nearest byte. The first two also as byte planes
-// (plane k: byte k, from the least significant, of each of the 256 floats), for
-// lookups by byte permutes.
+// the midpoints gives the nearest byte. The first two also as byte
+// planes (plane k: byte k, from the least significant, of each of the 256
+// floats), for lookups by byte permutes.
 struct CurveTables {
   const float* toLinear;
   const float* thresholds;
