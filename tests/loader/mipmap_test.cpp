@@ -1,8 +1,9 @@
 // buildTargaMipmaps: every level against the exact box filter computed in
-// doubles from the level before, for every format, both options, odd sides
-// and 1 x N; the sRGB stripes, colour bleed, alpha coverage on a
-// foliage-like card, and refusals. Run once at each vector level (the
-// TGALOAD_SIMD cap), so every kernel is checked against the same reference.
+// doubles from the level before and rounded to nearest, for every format,
+// both options, odd sides and 1 x N; the sRGB stripes, colour bleed, alpha
+// coverage on a foliage-like card, and refusals. Run once at each vector level
+// (the TGALOAD_SIMD cap), so every kernel is checked against the same
+// reference.
 
 #include <gtest/gtest.h>
 #include <tgaload/decode.h>
@@ -173,6 +174,13 @@ void expectChainMatchesReference(const OwnedImage& input,
       ASSERT_NEAR(level.pixels[b], expected[b], 1.0)
           << "level " << i + 1 << " byte " << b << " of " << width << " x "
           << height;
+      // Rounded to the nearest byte, wherever the exact value is further
+      // from a half than float arithmetic can err.
+      if (std::abs(expected[b] - std::floor(expected[b]) - 0.5) > 0.01) {
+        ASSERT_EQ(level.pixels[b], std::lround(expected[b]))
+            << "level " << i + 1 << " byte " << b << " of " << width << " x "
+            << height << ": " << expected[b];
+      }
     }
     before = &level;
   }

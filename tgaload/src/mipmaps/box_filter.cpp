@@ -131,9 +131,10 @@ void filterBlocks(const LevelPixels& source, const LevelPixels& out,
                   const Curves& curves) {
   const std::int64_t stride = std::int64_t{source.width} * Channels;
   const std::int64_t outStride = std::int64_t{out.width} * Channels;
-  const CurveTables gatherTables{curves.tables->toLinear,
-                                 curves.tables->thresholds,
-                                 curves.tables->start, SrgbTables::startSteps};
+  const SrgbTables& tables = *curves.tables;
+  const CurveTables vectorTables{tables.toLinear,       tables.thresholds,
+                                 tables.start,          SrgbTables::startSteps,
+                                 tables.toLinearPlanes, tables.thresholdPlanes};
   for (std::int32_t y = 0; y < out.height; ++y) {
     const std::uint8_t* top = source.pixels + 2 * y * stride;
     const std::uint8_t* bottom = top + stride;
@@ -141,9 +142,9 @@ void filterBlocks(const LevelPixels& source, const LevelPixels& out,
     if (Channels == 4 && Weighted && !curves.linearLight)
       x = weightedBlocksRgba(top, bottom, out.pixels + y * outStride,
                              out.width);
-    else if (Channels == 4 && curves.linearLight)
-      x = linearBlocksRgba(top, bottom, out.pixels + y * outStride, out.width,
-                           Weighted, gatherTables);
+    else if ((Channels == 4 || Channels == 3) && curves.linearLight)
+      x = linearBlocks(top, bottom, out.pixels + y * outStride, out.width,
+                       Channels, Weighted, vectorTables);
     std::uint8_t* to = out.pixels + y * outStride + x * Channels;
     for (; x < out.width; ++x, to += Channels) {
       const std::uint8_t* block[4] = {
@@ -183,7 +184,11 @@ void averageBlocks(const LevelPixels& source, const LevelPixels& out) {
     const std::uint8_t* top = source.pixels + 2 * y * stride;
     const std::uint8_t* bottom = top + stride;
     std::uint8_t* to = out.pixels + y * outStride;
-    for (std::int64_t i = 0; i < outStride; i += Channels) {
+    std::int64_t i = 0;
+    if (Channels >= 3)
+      i = std::int64_t{meanBlocks(top, bottom, to, out.width, Channels)} *
+          Channels;
+    for (; i < outStride; i += Channels) {
       for (int k = 0; k < Channels; ++k) {
         const std::int64_t at = 2 * i + k;
         to[i + k] = static_cast<std::uint8_t>((top[at] + top[at + Channels] +

@@ -1,6 +1,7 @@
 #include "mipmaps/srgb_curve.h"
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace tgaload_detail {
@@ -27,6 +28,18 @@ SrgbTables computeTables() {
         static_cast<float>(static_cast<double>(step) / SrgbTables::startSteps);
     while (byte < 255 && value >= tables.thresholds[byte]) ++byte;
     tables.start[step] = byte;
+  }
+  for (int entry = 0; entry < 256; ++entry) {
+    std::uint32_t linear = 0;
+    std::uint32_t threshold = 0;
+    std::memcpy(&linear, &tables.toLinear[entry], sizeof linear);
+    std::memcpy(&threshold, &tables.thresholds[entry], sizeof threshold);
+    for (int k = 0; k < 4; ++k) {
+      tables.toLinearPlanes[k][entry] =
+          static_cast<std::uint8_t>(linear >> (8 * k));
+      tables.thresholdPlanes[k][entry] =
+          static_cast<std::uint8_t>(threshold >> (8 * k));
+    }
   }
   return tables;
 }

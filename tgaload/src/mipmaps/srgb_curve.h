@@ -23,6 +23,10 @@ struct SrgbTables {
   // most one step up.
   static constexpr int startSteps = 4096;
   std::int32_t start[startSteps + 1];  // 32 bits, for vector gathers
+  // toLinear and thresholds as byte planes: plane k holds byte k (from the
+  // least significant) of each float, for lookups by byte permutes.
+  alignas(64) std::uint8_t toLinearPlanes[4][256];
+  alignas(64) std::uint8_t thresholdPlanes[4][256];
 };
 
 const SrgbTables& srgbTables();
