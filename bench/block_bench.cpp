@@ -111,7 +111,8 @@ TargaBlockFormat blockFormatOf(GLint internalFormat) {
 
 struct TextureRow {
   const char* name;
-  LoadFlags flags;
+  LoadFlags flags;  // with LOAD_FREE_PIXELS, and LOAD_NO_MIPMAPS unless chain
+  bool chain;
 };
 
 int textureBench(const char* path) {
@@ -126,23 +127,38 @@ int textureBench(const char* path) {
   const auto getCompressedTexImage =
       reinterpret_cast<PFNGLGETCOMPRESSEDTEXIMAGEPROC>(
           contextProcAddress("glGetCompressedTexImage"));
+  // Level 0 alone, then whole chains: the library's (LOAD_FILTERED_MIPMAPS)
+  // uncompressed, compressed level by level by the driver, and as blocks;
+  // and glGenerateMipmap's on a texture the driver compresses.
   const TextureRow rows[] = {
-      {"uncompressed", 0},
+      {"uncompressed", 0, false},
       {"LOAD_COMPRESSED_FORMATS (the driver's encoder)",
-       LOAD_COMPRESSED_FORMATS},
-      {"LOAD_BLOCK_COMPRESSED", LOAD_BLOCK_COMPRESSED},
+       LOAD_COMPRESSED_FORMATS, false},
+      {"LOAD_BLOCK_COMPRESSED", LOAD_BLOCK_COMPRESSED, false},
+      {"chain: LOAD_FILTERED_MIPMAPS, uncompressed", LOAD_FILTERED_MIPMAPS,
+       true},
+      {"chain: LOAD_FILTERED_MIPMAPS + LOAD_COMPRESSED_FORMATS",
+       LOAD_FILTERED_MIPMAPS | LOAD_COMPRESSED_FORMATS, true},
+      {"chain: LOAD_EXACT_MIPMAPS + LOAD_COMPRESSED_FORMATS",
+       LOAD_EXACT_MIPMAPS | LOAD_COMPRESSED_FORMATS, true},
+      {"chain: LOAD_BLOCK_COMPRESSED", LOAD_BLOCK_COMPRESSED, true},
   };
-  std::printf("%s, %d x %d, level 0 (LOAD_NO_MIPMAPS | LOAD_FREE_PIXELS)\n\n",
-              path, source.width, source.height);
-  std::printf("| Upload | ms | internal format | PSNR |\n|---|---|---|---|\n");
+  std::printf(
+      "%s, %d x %d, LOAD_FREE_PIXELS (and LOAD_NO_MIPMAPS but for "
+      "chains); PSNR of level 0, bytes of every level read back\n\n",
+      path, source.width, source.height);
+  std::printf(
+      "| Upload | ms | internal format | levels | bytes | PSNR |\n"
+      "|---|---|---|---|---|---|\n");
   for (const TextureRow& row : rows) {
     GLuint name = 0;
     glGenTextures(1, &name);
     glBindTexture(GL_TEXTURE_2D, name);
     const double seconds = bestSeconds([&] {
       TargaImage image{};
-      loadTargaTexture(path, image,
-                       LOAD_FREE_PIXELS | LOAD_NO_MIPMAPS | row.flags);
+      loadTargaTexture(
+          path, image,
+          LOAD_FREE_PIXELS | (row.chain ? 0 : LOAD_NO_MIPMAPS) | row.flags);
       glFinish();
     });
     GLint internalFormat = 0, compressed = 0, size = 0;
@@ -161,8 +177,19 @@ int textureBench(const char* path) {
                        blockFormatOf(internalFormat));
       decibels = peakSignalToNoise(decoded.data(), source.pixels, texels, 7);
     }
-    std::printf("| %s | %.1f | 0x%X | %.2f |\n", row.name, seconds * 1e3,
-                internalFormat, decibels);
+    // The levels the texture holds, and what they take read back.
+    GLint levels = 0;
+    long bytes = 0;
+    for (GLint width = 1; width > 0; ++levels) {
+      glGetTexLevelParameteriv(GL_TEXTURE_2D, levels, GL_TEXTURE_WIDTH, &width);
+      GLint levelBytes = 0;
+      if (width > 0 && compressed)
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, levels,
+                                 GL_TEXTURE_COMPRESSED_IMAGE_SIZE, &levelBytes);
+      bytes += levelBytes;
+    }
+    std::printf("| %s | %.1f | 0x%X | %d | %ld | %.2f |\n", row.name,
+                seconds * 1e3, internalFormat, levels - 1, bytes, decibels);
     glDeleteTextures(1, &name);
   }
   releaseTargaPixels(source);

@@ -30,7 +30,7 @@ constexpr long largestUploadedPixels = 64 * 64;
 
 // The input's length picks the flags, leaving its bytes to the loader: the
 // grey flags from its last two bits (greyFlagsFor), the upload flags from
-// the next three.
+// the next four.
 constexpr LoadFlags uploadChoices[] = {
     LOAD_NO_MIPMAPS,
     0,
@@ -40,7 +40,18 @@ constexpr LoadFlags uploadChoices[] = {
     LOAD_FREE_PIXELS | LOAD_COMPRESSED_FORMATS,
     LOAD_NO_MIPMAPS | LOAD_COMPRESSED_FORMATS | LOAD_FOUR_BIT_FORMATS,
     LOAD_NO_UPLOAD | LOAD_FREE_PIXELS,
+    LOAD_FILTERED_MIPMAPS,
+    LOAD_FILTERED_MIPMAPS | LOAD_FREE_PIXELS | LOAD_QUIET,
+    LOAD_BLOCK_COMPRESSED,
+    LOAD_BLOCK_COMPRESSED | LOAD_NO_MIPMAPS | LOAD_FREE_PIXELS,
+    LOAD_BLOCK_COMPRESSED | LOAD_SRGB_FORMATS | LOAD_QUIET,
+    LOAD_BLOCK_COMPRESSED | LOAD_COMPRESSED_FORMATS | LOAD_FOUR_BIT_FORMATS |
+        LOAD_NO_MIPMAPS,
+    LOAD_BLOCK_COMPRESSED | LOAD_FILTERED_MIPMAPS | LOAD_FREE_PIXELS,
+    LOAD_NO_UPLOAD | LOAD_BLOCK_COMPRESSED | LOAD_QUIET,
 };
+constexpr std::size_t uploadChoiceCount =
+    sizeof(uploadChoices) / sizeof(uploadChoices[0]);
 
 int imageFile = -1;  // the memory file behind imagePath
 std::string imagePath;
@@ -155,7 +166,8 @@ void loadTexture(LoadFlags flags, const TargaImage& decoded) {
 
 void loadFromFile(const std::uint8_t* data, std::size_t size) {
   if (imageFile < 0 || !writeImageFile(data, size)) return;
-  const LoadFlags flags = greyFlagsFor(size) | uploadChoices[size / 4 % 8];
+  const LoadFlags flags =
+      greyFlagsFor(size) | uploadChoices[size / 4 % uploadChoiceCount];
   TargaImage decoded{};
   decodeTargaMemory(data, size, decoded, flags);
   // A fresh texture for every input, so no level of an earlier one is seen.
@@ -166,6 +178,9 @@ void loadFromFile(const std::uint8_t* data, std::size_t size) {
     loadTexture(flags, decoded);
   else
     loadImage(flags, decoded);
+  // Every upload, compressed or not, of every level, within what the
+  // context takes: no call may have left an error.
+  require(glGetError() == GL_NO_ERROR, "no OpenGL error after a load");
   glDeleteTextures(1, &texture);
   releaseTargaPixels(decoded);
 }
