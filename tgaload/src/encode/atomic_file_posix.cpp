@@ -133,6 +133,12 @@ bool createTemporary(AtomicFile& file, mode_t mode) {
   return false;
 }
 
+// fchown, for a call whose refusal leaves the file as it was: what was
+// kept is read back afterwards.
+bool giveOwner(int descriptor, uid_t user, gid_t group) {
+  return fchown(descriptor, user, group) == 0;
+}
+
 // Gives the empty temporary file the replaced file's owner and group, each
 // as far as the process may (a member of the file's group who is not its
 // owner keeps the group), then its permission bits. A group that could not
@@ -142,11 +148,9 @@ bool createTemporary(AtomicFile& file, mode_t mode) {
 bool takeOwnerAndBits(int descriptor, const struct stat& replaced) {
   constexpr auto unchangedUser = static_cast<uid_t>(-1);
   constexpr auto unchangedGroup = static_cast<gid_t>(-1);
-  if (fchown(descriptor, replaced.st_uid, replaced.st_gid) != 0) {
-    if (fchown(descriptor, unchangedUser, replaced.st_gid) != 0) {
-    }
-    if (fchown(descriptor, replaced.st_uid, unchangedGroup) != 0) {
-    }
+  if (!giveOwner(descriptor, replaced.st_uid, replaced.st_gid)) {
+    giveOwner(descriptor, unchangedUser, replaced.st_gid);   // the group alone
+    giveOwner(descriptor, replaced.st_uid, unchangedGroup);  // the owner alone
   }
   struct stat now {};
   if (fstat(descriptor, &now) != 0) return false;
