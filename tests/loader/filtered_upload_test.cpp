@@ -17,26 +17,6 @@
 
 namespace {
 
-struct Record {
-  Bytes pixels;
-  TargaImage image{};
-};
-
-// Pixels that differ from their neighbours, alpha among them.
-Record record(std::uint32_t format, int bytesPerPixel, int width, int height) {
-  Record r;
-  r.pixels.resize(static_cast<std::size_t>(width) * height * bytesPerPixel);
-  for (std::size_t i = 0; i < r.pixels.size(); ++i)
-    r.pixels[i] = static_cast<std::uint8_t>(23 + 37 * i + i * i / 7);
-  r.image.width = static_cast<std::int16_t>(width);
-  r.image.height = static_cast<std::int16_t>(height);
-  r.image.bytesPerPixel = bytesPerPixel;
-  r.image.imageSize = static_cast<std::int32_t>(r.pixels.size());
-  r.image.format = format;
-  r.image.pixels = r.pixels.data();
-  return r;
-}
-
 // The format a level of `format` reads back in: as uploaded, or in a
 // core-like context greyscale from the red (and green) channels.
 GLenum readFormat(std::uint32_t format) {

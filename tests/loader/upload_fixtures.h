@@ -13,6 +13,7 @@
 #include <string>
 
 #include "tga_writer.h"
+#include "tgaload/tgaload.h"
 
 enum class Kind { rgb, rgba, grey, oddRgb, empty, greyAlpha };
 
@@ -30,6 +31,15 @@ Fixture fixture(Kind kind);
 // with a specific format (S3TC for colour, LATC or RGTC for one channel) and
 // GL_TEXTURE_COMPRESSED true.
 constexpr GLint compressed = -1;
+
+// A record of `format` over pixels of its own, each byte differing from its
+// neighbours (not in steps of one size: a filter or a swizzle that takes the
+// wrong byte shows).
+struct Record {
+  Bytes pixels;
+  TargaImage image{};
+};
+Record record(std::uint32_t format, int bytesPerPixel, int width, int height);
 
 // A fresh texture name, bound to GL_TEXTURE_2D.
 GLuint bindFreshTexture();
