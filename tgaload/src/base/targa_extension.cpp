@@ -105,16 +105,13 @@ void readFooterAndExtension(const WholeFile& file, TargaFileInfo& info) {
 
 }  // namespace
 
-bool readFooterWhereItIs(const ByteSource& source, TargaFileInfo& info) {
-  if (inMemory(source)) {
+void readFooterWhereItIs(const ByteSource& source, TargaFileInfo& info) {
+  if (inMemory(source))
     readFooterAndExtension({-1, source.begin, source.size}, info);
-    return true;
-  }
-  if (source.descriptor < 0 || source.fileSize <= 0) return false;
-  readFooterAndExtension(
-      {source.descriptor, nullptr, static_cast<std::uint64_t>(source.fileSize)},
-      info);
-  return true;
+  else if (source.descriptor >= 0 && source.fileSize > 0)
+    readFooterAndExtension({source.descriptor, nullptr,
+                            static_cast<std::uint64_t>(source.fileSize)},
+                           info);
 }
 
 TargaAlphaKind declaredAlphaKind(const ByteSource& source) {

@@ -23,9 +23,9 @@ constexpr char footerSignature[] = "TRUEVISION-XFILE.";
 // (zero, alphaKind unknown, in a fresh record) when there is none. Reads
 // nothing outside the file, and only where its end is at hand without
 // reading on: memory, and a descriptor of a regular file that reports its
-// size (by positioned reads, which leave its position alone). False, with
-// nothing read, for any other source.
-bool readFooterWhereItIs(const ByteSource& source, TargaFileInfo& info);
+// size (by positioned reads, which leave its position alone). Nothing is
+// read from any other source.
+void readFooterWhereItIs(const ByteSource& source, TargaFileInfo& info);
 
 // The alpha kind the file behind `source` declares: read as
 // readFooterWhereItIs reads it, and unknown from any other source (a pipe,
