@@ -24,18 +24,16 @@ enum class Order {
   smallestFirst,  // the last level first, level 0 last
 };
 
-struct Levels {
-  std::vector<TargaImage> chain;  // level 0 (the image) first
-};
+// The image's whole chain, level 0 (the image) first.
+using Levels = std::vector<TargaImage>;
 
 const Levels& levelsOf() {
   static const Levels levels = [] {
-    Levels made;
     const TargaImage& image = mipmapBenchImage(4096, 3);
     const int count = targaMipmapCount(image.width, image.height);
-    made.chain.resize(std::size_t(count) + 1);
-    made.chain[0] = image;
-    buildTargaMipmaps(image, made.chain.data() + 1, count);
+    Levels made(std::size_t(count) + 1);
+    made[0] = image;
+    buildTargaMipmaps(image, made.data() + 1, count);
     return made;
   }();
   return levels;
@@ -47,12 +45,12 @@ void uploadLevel(const TargaImage& level, int index) {
 }
 
 void uploadInOrder(const Levels& levels, Order order) {
-  const int last = int(levels.chain.size()) - 1;
+  const int last = int(levels.size()) - 1;
   if (order == Order::maxLevelFirst)
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, last);
   for (int i = 0; i <= last; ++i) {
     const int index = order == Order::smallestFirst ? last - i : i;
-    uploadLevel(levels.chain[std::size_t(index)], index);
+    uploadLevel(levels[std::size_t(index)], index);
   }
   if (order == Order::maxLevelFirst)
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 1000);
@@ -83,7 +81,7 @@ void uploadOrder(benchmark::State& state, Order order) {
 
 void levelZeroOnly(benchmark::State& state) {
   const Levels& levels = levelsOf();
-  timeTextures(state, [&] { uploadLevel(levels.chain[0], 0); });
+  timeTextures(state, [&] { uploadLevel(levels[0], 0); });
 }
 
 // A second load into a name that holds a chain already: the same sizes
@@ -106,7 +104,7 @@ void uploadAgain(benchmark::State& state) {
 }
 
 void gluChain(benchmark::State& state) {
-  const TargaImage& image = levelsOf().chain[0];
+  const TargaImage& image = levelsOf()[0];
   timeTextures(state, [&] {
     gluBuild2DMipmaps(GL_TEXTURE_2D, GL_RGB8, image.width, image.height, GL_RGB,
                       GL_UNSIGNED_BYTE, image.pixels);
@@ -114,7 +112,7 @@ void gluChain(benchmark::State& state) {
 }
 
 void generatedChain(benchmark::State& state) {
-  const TargaImage& image = levelsOf().chain[0];
+  const TargaImage& image = levelsOf()[0];
   const auto generate = reinterpret_cast<PFNGLGENERATEMIPMAPPROC>(
       contextProcAddress("glGenerateMipmap"));
   timeTextures(state, [&] {
@@ -124,13 +122,13 @@ void generatedChain(benchmark::State& state) {
 }
 
 void builtChain(benchmark::State& state) {
-  const TargaImage& image = levelsOf().chain[0];
+  const TargaImage& image = levelsOf()[0];
   const int count = targaMipmapCount(image.width, image.height);
-  std::vector<TargaImage> chain(std::size_t(count) + 1);
+  Levels chain(std::size_t(count) + 1);
   chain[0] = image;
   timeTextures(state, [&] {
     buildTargaMipmaps(image, chain.data() + 1, count);
-    uploadInOrder({chain}, Order::maxLevelFirst);
+    uploadInOrder(chain, Order::maxLevelFirst);
     for (int i = 1; i <= count; ++i) releaseTargaPixels(chain[std::size_t(i)]);
   });
 }
