@@ -36,6 +36,43 @@ __attribute__((target("avx2"))) __m256i channel(__m256i pixels, int shift) {
                           _mm256_set1_epi32(0xFF));
 }
 
+// The 2 x 2 blocks under 8 output pixels, in the roles the scalar filter
+// orders them by (top even, top odd, bottom even, bottom odd), with their
+// alpha bytes and the sum of those.
+struct Blocks {
+  __m256i pixel[4];
+  __m256i alpha[4];
+  __m256i alphaSum;
+};
+
+__attribute__((target("avx2"))) Blocks loadBlocks(const std::uint8_t* top,
+                                                  const std::uint8_t* bottom) {
+  Blocks blocks;
+  splitPairs(top, blocks.pixel[0], blocks.pixel[1]);
+  splitPairs(bottom, blocks.pixel[2], blocks.pixel[3]);
+  blocks.alphaSum = _mm256_setzero_si256();
+  for (int i = 0; i < 4; ++i) {
+    blocks.alpha[i] = _mm256_srli_epi32(blocks.pixel[i], 24);
+    blocks.alphaSum = _mm256_add_epi32(blocks.alphaSum, blocks.alpha[i]);
+  }
+  return blocks;
+}
+
+// The rounded mean of the four alphas, in the alpha byte of each output.
+__attribute__((target("avx2"))) __m256i alphaMean(__m256i alphaSum) {
+  return _mm256_slli_epi32(
+      _mm256_srli_epi32(_mm256_add_epi32(alphaSum, _mm256_set1_epi32(2)), 2),
+      24);
+}
+
+// 8 output pixels in the order splitPairs leaves them, stored in order.
+__attribute__((target("avx2"))) void storeOutputs(std::uint8_t* out,
+                                                  __m256i result) {
+  _mm256_storeu_si256(
+      reinterpret_cast<__m256i*>(out),
+      _mm256_permute4x64_epi64(result, _MM_SHUFFLE(3, 1, 2, 0)));
+}
+
 __attribute__((target("avx2"))) std::int32_t weightedBlocksRgbaAvx2(
     const std::uint8_t* top, const std::uint8_t* bottom, std::uint8_t* out,
     std::int32_t count) {
@@ -43,27 +80,20 @@ __attribute__((target("avx2"))) std::int32_t weightedBlocksRgbaAvx2(
   const __m256i two = _mm256_set1_epi32(2);
   const __m256 half = _mm256_set1_ps(0.5f);
   for (; done + 8 <= count; done += 8) {
-    __m256i p[4];
-    splitPairs(top + done * 8, p[0], p[1]);
-    splitPairs(bottom + done * 8, p[2], p[3]);
-    __m256i alpha[4];
-    __m256i alphaSum = _mm256_setzero_si256();
-    for (int i = 0; i < 4; ++i) {
-      alpha[i] = _mm256_srli_epi32(p[i], 24);
-      alphaSum = _mm256_add_epi32(alphaSum, alpha[i]);
-    }
-    const __m256i clear = _mm256_cmpeq_epi32(alphaSum, _mm256_setzero_si256());
+    const Blocks blocks = loadBlocks(top + done * 8, bottom + done * 8);
+    const __m256i clear =
+        _mm256_cmpeq_epi32(blocks.alphaSum, _mm256_setzero_si256());
     const __m256 inverse = _mm256_div_ps(
-        _mm256_set1_ps(1.0f),
-        _mm256_cvtepi32_ps(_mm256_max_epi32(alphaSum, _mm256_set1_epi32(1))));
-    __m256i result = _mm256_slli_epi32(
-        _mm256_srli_epi32(_mm256_add_epi32(alphaSum, two), 2), 24);
+        _mm256_set1_ps(1.0f), _mm256_cvtepi32_ps(_mm256_max_epi32(
+                                  blocks.alphaSum, _mm256_set1_epi32(1))));
+    __m256i result = alphaMean(blocks.alphaSum);
     for (int k = 0; k < 3; ++k) {
       __m256i weighted = _mm256_setzero_si256();
       __m256i plain = _mm256_setzero_si256();
       for (int i = 0; i < 4; ++i) {
-        const __m256i c = channel(p[i], 8 * k);
-        weighted = _mm256_add_epi32(weighted, _mm256_mullo_epi32(c, alpha[i]));
+        const __m256i c = channel(blocks.pixel[i], 8 * k);
+        weighted =
+            _mm256_add_epi32(weighted, _mm256_mullo_epi32(c, blocks.alpha[i]));
         plain = _mm256_add_epi32(plain, c);
       }
       const __m256i mean = _mm256_cvttps_epi32(_mm256_add_ps(
@@ -73,9 +103,7 @@ __attribute__((target("avx2"))) std::int32_t weightedBlocksRgbaAvx2(
       const __m256i value = _mm256_blendv_epi8(mean, plainMean, clear);
       result = _mm256_or_si256(result, _mm256_slli_epi32(value, 8 * k));
     }
-    _mm256_storeu_si256(
-        reinterpret_cast<__m256i*>(out + done * 4),
-        _mm256_permute4x64_epi64(result, _MM_SHUFFLE(3, 1, 2, 0)));
+    storeOutputs(out + done * 4, result);
   }
   return done;
 }
@@ -100,23 +128,13 @@ __attribute__((target("avx2"))) std::int32_t linearBlocksRgbaAvx2(
     std::int32_t count, bool weighs, const CurveTables& curves) {
   std::int32_t done = 0;
   for (; done + 8 <= count; done += 8) {
-    __m256i p[4];
-    splitPairs(top + done * 8, p[0], p[1]);
-    splitPairs(bottom + done * 8, p[2], p[3]);
+    const Blocks blocks = loadBlocks(top + done * 8, bottom + done * 8);
     __m256 alphaOf[4];
-    __m256i alphaBytes = _mm256_setzero_si256();
-    for (int i = 0; i < 4; ++i) {
-      const __m256i a = _mm256_srli_epi32(p[i], 24);
-      alphaBytes = _mm256_add_epi32(alphaBytes, a);
-      alphaOf[i] = _mm256_cvtepi32_ps(a);
-    }
-    const __m256 alphaSum =
-        _mm256_add_ps(_mm256_add_ps(alphaOf[0], alphaOf[1]),
-                      _mm256_add_ps(alphaOf[2], alphaOf[3]));
-    __m256i result = _mm256_slli_epi32(
-        _mm256_srli_epi32(_mm256_add_epi32(alphaBytes, _mm256_set1_epi32(2)),
-                          2),
-        24);
+    for (int i = 0; i < 4; ++i)
+      alphaOf[i] = _mm256_cvtepi32_ps(blocks.alpha[i]);
+    // Sums of whole numbers below 2^24: as the scalar filter's float sum.
+    const __m256 alphaSum = _mm256_cvtepi32_ps(blocks.alphaSum);
+    __m256i result = alphaMean(blocks.alphaSum);
     // Weighted where some alpha is not 0, the plain mean elsewhere.
     const __m256 clear =
         _mm256_cmp_ps(alphaSum, _mm256_setzero_ps(), _CMP_EQ_OQ);
@@ -127,9 +145,8 @@ __attribute__((target("avx2"))) std::int32_t linearBlocksRgbaAvx2(
     for (int k = 0; k < 3; ++k) {
       __m256 v[4];
       for (int i = 0; i < 4; ++i) {
-        const __m256i byte = _mm256_and_si256(_mm256_srli_epi32(p[i], 8 * k),
-                                              _mm256_set1_epi32(0xFF));
-        v[i] = _mm256_i32gather_ps(curves.toLinear, byte, 4);
+        v[i] = _mm256_i32gather_ps(curves.toLinear,
+                                   channel(blocks.pixel[i], 8 * k), 4);
         if (weighs)
           v[i] = _mm256_blendv_ps(_mm256_mul_ps(v[i], alphaOf[i]), v[i], clear);
       }
@@ -139,9 +156,7 @@ __attribute__((target("avx2"))) std::int32_t linearBlocksRgbaAvx2(
       result = _mm256_or_si256(
           result, _mm256_slli_epi32(encodeLinear(mean, curves), 8 * k));
     }
-    _mm256_storeu_si256(
-        reinterpret_cast<__m256i*>(out + done * 4),
-        _mm256_permute4x64_epi64(result, _MM_SHUFFLE(3, 1, 2, 0)));
+    storeOutputs(out + done * 4, result);
   }
   return done;
 }
