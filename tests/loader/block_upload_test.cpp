@@ -140,11 +140,7 @@ Bytes greyAsDrawn(const BlockCase& c, const TargaImage& image,
   const std::size_t texels = std::size_t(image.width) * image.height;
   Bytes values(texels * 2);
   if (compressed) {
-    const Bytes blocks = [&] {
-      Bytes b(targaBlockBytes(image.width, image.height, c.block));
-      encodeTargaBlocks(image, c.block, b.data(), b.size());
-      return b;
-    }();
+    const Bytes blocks = blocksOf(image, c.block);
     const Bytes decoded =
         decodeBlocks(blocks.data(), image.width, image.height, c.block);
     for (std::size_t i = 0; i < texels; ++i) {
