@@ -85,7 +85,7 @@ void add(Total& total, double decibels, double seconds, double texels) {
 }
 
 void printRow(const char* name, const Total& total, int files) {
-  std::printf("| %s | %.2f | %.1f |\n", name, total.decibels / files,
+  std::printf("| %s | %.3f | %.1f |\n", name, total.decibels / files,
               total.texels / total.seconds / 1e6);
 }
 
@@ -188,7 +188,7 @@ int textureBench(const char* path) {
                                  GL_TEXTURE_COMPRESSED_IMAGE_SIZE, &levelBytes);
       bytes += levelBytes;
     }
-    std::printf("| %s | %.1f | 0x%X | %d | %ld | %.2f |\n", row.name,
+    std::printf("| %s | %.1f | 0x%X | %d | %ld | %.3f |\n", row.name,
                 seconds * 1e3, internalFormat, levels - 1, bytes, decibels);
     glDeleteTextures(1, &name);
   }
@@ -206,7 +206,7 @@ int main(int argc, char** argv) {
                  argv[0]);
     return 2;
   }
-  Total stbNormal, stbHigh, ours, stbGrey, oursGrey;
+  Total stbNormal, stbHigh, ours, oursThorough, stbGrey, oursGrey;
   int files = 0;
   for (int i = 1; i < argc; ++i) {
     TargaImage image{};
@@ -235,13 +235,18 @@ int main(int argc, char** argv) {
           peakSignalToNoise(decoded.data(), image.pixels, texels, 7), seconds,
           double(texels));
     }
-    const double seconds = bestSeconds([&] {
-      encodeTargaBlocks(image, TargaBlockFormat::bc1, blocks.data(),
-                        blocks.size());
-    });
-    decoded = decodeBlocks(blocks.data(), width, height, TargaBlockFormat::bc1);
-    add(ours, peakSignalToNoise(decoded.data(), image.pixels, texels, 7),
-        seconds, double(texels));
+    for (TargaBlockEffort effort :
+         {TargaBlockEffort::fast, TargaBlockEffort::thorough}) {
+      const double seconds = bestSeconds([&] {
+        encodeTargaBlocks(image, TargaBlockFormat::bc1, blocks.data(),
+                          blocks.size(), effort);
+      });
+      decoded =
+          decodeBlocks(blocks.data(), width, height, TargaBlockFormat::bc1);
+      add(effort == TargaBlockEffort::fast ? ours : oursThorough,
+          peakSignalToNoise(decoded.data(), image.pixels, texels, 7), seconds,
+          double(texels));
+    }
 
     // BC4 on the green channel.
     TargaImage grey = image;
@@ -276,6 +281,7 @@ int main(int argc, char** argv) {
   printRow("BC1 stb_dxt normal", stbNormal, files);
   printRow("BC1 stb_dxt high quality", stbHigh, files);
   printRow("BC1 encodeTargaBlocks", ours, files);
+  printRow("BC1 encodeTargaBlocks, thorough", oursThorough, files);
   printRow("BC4 stb_dxt", stbGrey, files);
   printRow("BC4 encodeTargaBlocks", oursGrey, files);
   return 0;

@@ -118,6 +118,14 @@ void checkCompressesIntoBlocks(const TargaImage& image) {
     require(buffer[takes ? bytes : 0] == unwritten,
             "no block byte written past the blocks, none on a refusal");
     if (!takes) continue;
+    // The colour formats again with the thorough fit, whose last pass has
+    // kernels of its own; the checks below read these blocks.
+    if (block == TargaBlockFormat::bc1 || block == TargaBlockFormat::bc3)
+      require(
+          encodeTargaBlocks(image, block, buffer.get(), bytes,
+                            TargaBlockEffort::thorough) == TargaStatus::ok &&
+              buffer[bytes] == unwritten,
+          "the thorough fit takes what the fast one takes");
     for (std::size_t at = 0; at < bytes; at += 8) {
       const bool colour = block == TargaBlockFormat::bc1 ||
                           (block == TargaBlockFormat::bc3 && at % 16 == 8);

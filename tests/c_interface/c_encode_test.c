@@ -230,6 +230,18 @@ static void compress_into_blocks(void) {
      first row: codes 0, 1, 0, 1. */
   check(blocks[4] == 0x44, "encode blocks", "selectors of the first row");
 
+  /* Two exact colours leave the thorough fit nothing to better. */
+  uint8_t thorough[16];
+  check(tgaload_encode_blocks_with_effort(&image, TGALOAD_BLOCK_BC1,
+                                          TGALOAD_BLOCK_THOROUGH, thorough,
+                                          16) == TGALOAD_OK &&
+            memcmp(thorough, blocks, 16) == 0,
+        "encode blocks", "thoroughly, the same blocks");
+  check(tgaload_encode_blocks_with_effort(NULL, TGALOAD_BLOCK_BC1,
+                                          TGALOAD_BLOCK_THOROUGH, thorough,
+                                          16) == TGALOAD_INVALID_IMAGE_RECORD,
+        "encode blocks", "thoroughly, a null record");
+
   check(tgaload_encode_blocks(&image, TGALOAD_BLOCK_BC1, blocks, 15) ==
             TGALOAD_BUFFER_TOO_SMALL,
         "encode blocks", "a buffer one byte short");

@@ -103,10 +103,12 @@ void expectNoGlError(const char* after) {
       << "after " << after;
 }
 
-// The blocks the library makes of the picture.
+// The blocks the library makes of the picture, thoroughly fitted as a load
+// fits them.
 Bytes blocksOf(const TargaImage& image, TargaBlockFormat format) {
   Bytes blocks(targaBlockBytes(image.width, image.height, format));
-  EXPECT_EQ(encodeTargaBlocks(image, format, blocks.data(), blocks.size()),
+  EXPECT_EQ(encodeTargaBlocks(image, format, blocks.data(), blocks.size(),
+                              TargaBlockEffort::thorough),
             TargaStatus::ok);
   return blocks;
 }

@@ -98,12 +98,16 @@ std::array<std::uint8_t, 4> gradient(int x, int y) {
           byte(200 - x - y + ripple), byte(255 - (x + 2 * y) % 256)};
 }
 
-Bytes encode(const Picture& p, TargaBlockFormat format) {
+Bytes encode(const Picture& p, TargaBlockFormat format,
+             TargaBlockEffort effort = TargaBlockEffort::fast) {
   Bytes out(targaBlockBytes(p.image.width, p.image.height, format));
-  EXPECT_EQ(encodeTargaBlocks(p.image, format, out.data(), out.size()),
+  EXPECT_EQ(encodeTargaBlocks(p.image, format, out.data(), out.size(), effort),
             TargaStatus::ok);
   return out;
 }
+
+constexpr TargaBlockEffort efforts[] = {TargaBlockEffort::fast,
+                                        TargaBlockEffort::thorough};
 
 // The picture's texels as the decoder hands them out (R, G, B, A) for the
 // channels `format` keeps.
@@ -146,8 +150,9 @@ unsigned channelsOf(TargaBlockFormat format) {
   return 0;
 }
 
-double roundTripDecibels(const Picture& p, TargaBlockFormat format) {
-  const Bytes blocks = encode(p, format);
+double roundTripDecibels(const Picture& p, TargaBlockFormat format,
+                         TargaBlockEffort effort = TargaBlockEffort::fast) {
+  const Bytes blocks = encode(p, format, effort);
   const Bytes decoded =
       decodeBlocks(blocks.data(), p.image.width, p.image.height, format);
   const Bytes expected = expectedTexels(p, format);
@@ -273,22 +278,26 @@ TEST(BlockRoundTrips, EveryFormatAtOddSizes) {
     int width, height;
   };
   const Size sizes[] = {{1, 1}, {5, 3}, {4097, 2}, {13, 9}, {64, 64}};
-  for (const FormatCase& c : acceptedFormats) {
-    for (const Size s : sizes) {
-      const Picture p = picture(s.width, s.height, c.pixels, gradient);
-      // Exactly targaBlockBytes written: the byte after stays.
-      const std::size_t bytes = targaBlockBytes(s.width, s.height, c.block);
-      Bytes out(bytes + 1, 0xEE);
-      ASSERT_EQ(encodeTargaBlocks(p.image, c.block, out.data(), out.size()),
-                TargaStatus::ok);
-      EXPECT_EQ(out[bytes], 0xEE);
-      const double floor =
-          c.block == TargaBlockFormat::bc1 || c.block == TargaBlockFormat::bc3
-              ? 36.0
-              : 44.0;
-      EXPECT_GE(roundTripDecibels(p, c.block), floor)
-          << std::hex << c.pixels << " to " << std::uint32_t(c.block)
-          << std::dec << " at " << s.width << " x " << s.height;
+  for (const TargaBlockEffort effort : efforts) {
+    for (const FormatCase& c : acceptedFormats) {
+      for (const Size s : sizes) {
+        const Picture p = picture(s.width, s.height, c.pixels, gradient);
+        // Exactly targaBlockBytes written: the byte after stays.
+        const std::size_t bytes = targaBlockBytes(s.width, s.height, c.block);
+        Bytes out(bytes + 1, 0xEE);
+        ASSERT_EQ(
+            encodeTargaBlocks(p.image, c.block, out.data(), out.size(), effort),
+            TargaStatus::ok);
+        EXPECT_EQ(out[bytes], 0xEE);
+        const double floor =
+            c.block == TargaBlockFormat::bc1 || c.block == TargaBlockFormat::bc3
+                ? 36.0
+                : 44.0;
+        EXPECT_GE(roundTripDecibels(p, c.block, effort), floor)
+            << std::hex << c.pixels << " to " << std::uint32_t(c.block)
+            << std::dec << " at " << s.width << " x " << s.height << ", effort "
+            << std::uint32_t(effort);
+      }
     }
   }
 }
@@ -356,10 +365,12 @@ TEST(BlockEdges, EdgeBlocksFitOnlyTheTexelsThatExist) {
   const Picture p = picture(5, 5, TARGA_FORMAT_RGB, [&](int x, int y) {
     return ((x + y) % 2 == 0) ? a : b;
   });
-  const Bytes blocks = encode(p, TargaBlockFormat::bc1);
-  const Bytes decoded =
-      decodeBlocks(blocks.data(), 5, 5, TargaBlockFormat::bc1);
-  EXPECT_EQ(decoded, expectedTexels(p, TargaBlockFormat::bc1));
+  for (const TargaBlockEffort effort : efforts) {
+    const Bytes blocks = encode(p, TargaBlockFormat::bc1, effort);
+    const Bytes decoded =
+        decodeBlocks(blocks.data(), 5, 5, TargaBlockFormat::bc1);
+    EXPECT_EQ(decoded, expectedTexels(p, TargaBlockFormat::bc1));
+  }
 
   // The same for one channel, and for a 1 x 1 picture.
   const Picture grey = picture(5, 5, TARGA_FORMAT_LUMINANCE, [](int x, int y) {
@@ -371,49 +382,54 @@ TEST(BlockEdges, EdgeBlocksFitOnlyTheTexelsThatExist) {
             expectedTexels(grey, TargaBlockFormat::bc4));
   const Picture one =
       picture(1, 1, TARGA_FORMAT_RGB, [&](int, int) { return b; });
-  const Bytes oneBlock = encode(one, TargaBlockFormat::bc1);
-  EXPECT_EQ(decodeBlocks(oneBlock.data(), 1, 1, TargaBlockFormat::bc1),
-            expectedTexels(one, TargaBlockFormat::bc1));
+  for (const TargaBlockEffort effort : efforts) {
+    const Bytes oneBlock = encode(one, TargaBlockFormat::bc1, effort);
+    EXPECT_EQ(decodeBlocks(oneBlock.data(), 1, 1, TargaBlockFormat::bc1),
+              expectedTexels(one, TargaBlockFormat::bc1));
+  }
 }
 
 TEST(BlockEdges, AnEdgeBlockIsFittedAsItsTexelsRepeatedEvenly) {
   // In a 6 x 6 picture the blocks right of column 3 and above row 3 hold 2
   // columns, 2 rows, or 2 x 2 texels; fitted to those texels alone, each
   // comes out as the whole block of its texels repeated evenly (each twice
-  // or four times), texel for texel.
-  const Picture p = picture(6, 6, TARGA_FORMAT_RGB, [](int x, int y) {
-    const int v = (x * 37 + y * 91) % 97;
-    return std::array<std::uint8_t, 4>{
-        static_cast<std::uint8_t>(40 + v), static_cast<std::uint8_t>(200 - v),
-        static_cast<std::uint8_t>(90 + (v * v) % 60), 255};
-  });
-  const Bytes blocks = encode(p, TargaBlockFormat::bc1);
-  const Bytes decoded =
-      decodeBlocks(blocks.data(), 6, 6, TargaBlockFormat::bc1);
-  const auto texel = [&](int x, int y) {
-    return &p.pixels[(std::size_t(y) * 6 + x) * 3];
-  };
-  struct Edge {
-    int column, row;   // the block's first texel
-    int across, down;  // the texels it holds
-  };
-  for (const Edge e : {Edge{4, 0, 2, 4}, Edge{0, 4, 4, 2}, Edge{4, 4, 2, 2}}) {
-    const Picture even = picture(4, 4, TARGA_FORMAT_RGB, [&](int x, int y) {
-      const std::uint8_t* c =
-          texel(e.column + x % e.across, e.row + y % e.down);
-      return std::array<std::uint8_t, 4>{c[0], c[1], c[2], 255};
+  // or four times), texel for texel, at either effort.
+  for (const TargaBlockEffort effort : efforts) {
+    const Picture p = picture(6, 6, TARGA_FORMAT_RGB, [](int x, int y) {
+      const int v = (x * 37 + y * 91) % 97;
+      return std::array<std::uint8_t, 4>{
+          static_cast<std::uint8_t>(40 + v), static_cast<std::uint8_t>(200 - v),
+          static_cast<std::uint8_t>(90 + (v * v) % 60), 255};
     });
-    const Bytes evenBlock = encode(even, TargaBlockFormat::bc1);
-    const Bytes evenTexels =
-        decodeBlocks(evenBlock.data(), 4, 4, TargaBlockFormat::bc1);
-    for (int y = 0; y < e.down; ++y) {
-      for (int x = 0; x < e.across; ++x) {
-        for (int c = 0; c < 3; ++c) {
-          EXPECT_EQ(
-              decoded[((std::size_t(e.row + y) * 6) + e.column + x) * 4 + c],
-              evenTexels[(std::size_t(y) * 4 + x) * 4 + c])
-              << "block at " << e.column << ", " << e.row << ": texel " << x
-              << ", " << y;
+    const Bytes blocks = encode(p, TargaBlockFormat::bc1, effort);
+    const Bytes decoded =
+        decodeBlocks(blocks.data(), 6, 6, TargaBlockFormat::bc1);
+    const auto texel = [&](int x, int y) {
+      return &p.pixels[(std::size_t(y) * 6 + x) * 3];
+    };
+    struct Edge {
+      int column, row;   // the block's first texel
+      int across, down;  // the texels it holds
+    };
+    for (const Edge e :
+         {Edge{4, 0, 2, 4}, Edge{0, 4, 4, 2}, Edge{4, 4, 2, 2}}) {
+      const Picture even = picture(4, 4, TARGA_FORMAT_RGB, [&](int x, int y) {
+        const std::uint8_t* c =
+            texel(e.column + x % e.across, e.row + y % e.down);
+        return std::array<std::uint8_t, 4>{c[0], c[1], c[2], 255};
+      });
+      const Bytes evenBlock = encode(even, TargaBlockFormat::bc1, effort);
+      const Bytes evenTexels =
+          decodeBlocks(evenBlock.data(), 4, 4, TargaBlockFormat::bc1);
+      for (int y = 0; y < e.down; ++y) {
+        for (int x = 0; x < e.across; ++x) {
+          for (int c = 0; c < 3; ++c) {
+            EXPECT_EQ(
+                decoded[((std::size_t(e.row + y) * 6) + e.column + x) * 4 + c],
+                evenTexels[(std::size_t(y) * 4 + x) * 4 + c])
+                << "block at " << e.column << ", " << e.row << ": texel " << x
+                << ", " << y;
+          }
         }
       }
     }
@@ -518,6 +534,11 @@ TEST(BlockQuality, PhotographsKeepTheirDetail) {
     EXPECT_GE(roundTripDecibels(rgba, TargaBlockFormat::bc3), 34.0) << name;
     EXPECT_GE(roundTripDecibels(greyAlpha, TargaBlockFormat::bc5), 40.0)
         << name;
+    // The thorough fit's last pass only ever keeps a better palette.
+    EXPECT_GT(roundTripDecibels(photo, TargaBlockFormat::bc1,
+                                TargaBlockEffort::thorough),
+              roundTripDecibels(photo, TargaBlockFormat::bc1) + 0.05)
+        << name;
 
 #if defined(TGALOAD_TEST_STB_DXT)
     // At least stb_dxt's high-quality BC1 and its BC4, through the same
@@ -597,6 +618,24 @@ TEST(BlockLevels, TheSameBytesAtEveryVectorLevel) {
     hash = digest(encode(picture(37, 23, c.pixels, gradient), c.block), hash);
   const char* level = std::getenv("TGALOAD_SIMD");
   EXPECT_EQ(hash, 6369290687807898761u)
+      << "at level " << (level ? level : "(best)");
+
+  // The thorough colour fit, whose last pass has kernels of its own.
+  std::uint64_t thorough = 0xCBF29CE484222325u;
+  for (const char* name : photographs) {
+    const Picture photo = photograph(name);
+    thorough =
+        digest(encode(photo, TargaBlockFormat::bc1, TargaBlockEffort::thorough),
+               thorough);
+    thorough = digest(encode(withChannels(photo, TARGA_FORMAT_RGBA),
+                             TargaBlockFormat::bc3, TargaBlockEffort::thorough),
+                      thorough);
+  }
+  for (const std::uint32_t pixels : {TARGA_FORMAT_RGB, TARGA_FORMAT_BGRA})
+    thorough = digest(encode(picture(37, 23, pixels, gradient),
+                             TargaBlockFormat::bc1, TargaBlockEffort::thorough),
+                      thorough);
+  EXPECT_EQ(thorough, 9384472251757098519u)
       << "at level " << (level ? level : "(best)");
 }
 

@@ -711,6 +711,21 @@ enum class TargaBlockFormat : std::uint32_t {
   bc5 = 0x8DBD,
 };
 
+// How hard the colour fit (bc1, and bc3's colour) works; the channels of
+// bc3's alpha, bc4 and bc5 are fitted the same way by either.
+enum class TargaBlockEffort : std::uint32_t {
+  // The principal axis, its extent, and up to three least-squares passes.
+  // On photographs about 0.1 dB above stb_dxt's high-quality mode at over
+  // three times its speed.
+  fast = 0,
+  // One least-squares pass, then a last one that prices the pairs of 5- or
+  // 6-bit levels around each channel's solution and judges the best
+  // palettes with every texel at its nearest colour: about 0.1 dB more
+  // than fast on photographs, in about 1.4 times its time. What
+  // LOAD_BLOCK_COMPRESSED encodes with. Any other value is fast.
+  thorough = 1,
+};
+
 // The bytes the blocks of a width x height image take in `format`, or 0
 // when a side is below 1 or the format is none of the above.
 TGALOAD_API std::size_t targaBlockBytes(int width, int height,
@@ -721,9 +736,8 @@ TGALOAD_API std::size_t targaBlockBytes(int width, int height,
 // record that is not of whole pixels (as encodeTargaMemory takes them) or
 // whose format the block format does not take, bufferTooSmall for a
 // capacity below targaBlockBytes (nothing is written then).
-TGALOAD_API TargaStatus encodeTargaBlocks(const TargaImage& image,
-                                          TargaBlockFormat format,
-                                          std::uint8_t* out,
-                                          std::size_t capacity);
+TGALOAD_API TargaStatus encodeTargaBlocks(
+    const TargaImage& image, TargaBlockFormat format, std::uint8_t* out,
+    std::size_t capacity, TargaBlockEffort effort = TargaBlockEffort::fast);
 
 #endif  // TGALOAD_DECODE_H

@@ -370,6 +370,19 @@ TGALOAD_API int tgaload_encode_blocks(const tgaload_image* image,
                                       tgaload_block_format format, uint8_t* out,
                                       size_t capacity);
 
+/* How hard the colour fit works (TargaBlockEffort). */
+typedef enum tgaload_block_effort {
+  TGALOAD_BLOCK_FAST = 0,
+  TGALOAD_BLOCK_THOROUGH = 1 /* what TGALOAD_BLOCK_COMPRESSED encodes with */
+} tgaload_block_effort;
+
+/* tgaload_encode_blocks with the effort chosen. */
+TGALOAD_API int tgaload_encode_blocks_with_effort(const tgaload_image* image,
+                                                  tgaload_block_format format,
+                                                  tgaload_block_effort effort,
+                                                  uint8_t* out,
+                                                  size_t capacity);
+
 #ifdef __cplusplus
 }
 #endif

@@ -32,9 +32,10 @@ constexpr int group = 4;
 
 // The 8 bytes of a BC1 block of four colours for each of `group` blocks,
 // `stride` bytes apart at `out`: the two 5-6-5 endpoints, the first above
-// the second (or both equal and every selector 0), then 2 bits a texel.
+// the second (or both equal and every selector 0), then 2 bits a texel;
+// `thorough` adds the last, priced pass to each fit.
 void encodeColourBlocks(const ColourBlock* blocks, std::uint8_t* out,
-                        std::size_t stride);
+                        std::size_t stride, bool thorough);
 
 // The 8 bytes of a BC4 block of eight values: the endpoints, the first the
 // largest value (or both the block's one value), then 3 bits a texel.

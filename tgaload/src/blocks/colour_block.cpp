@@ -4,9 +4,12 @@
 // axis, first endpoints where the projections on it end (drawn in towards
 // the mean), then least-squares endpoints for the selectors chosen, pass
 // after pass while the squared error through the rounding decoder falls.
-// Blocks go through these stages `group` at a time, and the passes over a
-// block's texels are kernels with one version a vector level, every one
-// computing the same integers.
+// A thorough fit makes one such pass, then a last one that prices the pairs
+// of levels around each channel's solution without the texels and judges
+// the best palettes with every texel at its nearest colour. Blocks go
+// through these stages `group` at a time, and the passes over a block's
+// texels are kernels with one version a vector level, every one computing
+// the same integers.
 
 #include <array>
 #include <cstdint>
@@ -30,9 +33,11 @@ constexpr int expandBits(int q, int bits) {
 constexpr int absolute(int x) { return x < 0 ? -x : x; }
 
 // Power iterations for the principal axis, and least-squares passes after
-// the first fit.
+// the first fit: three for a fast fit, one before the last pass of a
+// thorough one (which solves once more, for its prices).
 constexpr int powerIterations = 2;
-constexpr int refinements = 3;
+constexpr int fastRefinements = 3;
+constexpr int thoroughRefinements = 1;
 // How far the first endpoints lie from the mean, as a share of the extent.
 constexpr float insetScale = 0.875f;
 
@@ -163,6 +168,47 @@ struct PositionSums {
   std::int32_t error, k, kk, kRed, kGreen, kBlue;
 };
 
+// One channel's four colours along a line, from its first endpoint (0) to
+// its second (3), as the decoder rounds them.
+struct ChannelPalette {
+  std::uint8_t value[4];
+};
+
+ChannelPalette channelPalette(std::int32_t first, std::int32_t second) {
+  return {{static_cast<std::uint8_t>(first),
+           static_cast<std::uint8_t>((2 * first + second + 1) / 3),
+           static_cast<std::uint8_t>((first + 2 * second + 1) / 3),
+           static_cast<std::uint8_t>(second)}};
+}
+
+// The palettes the last pass judges: `joint` (red, green, blue), and three
+// more, each `joint` with channel c's palette `other[c]` instead.
+struct Trials {
+  ChannelPalette joint[3];
+  ChannelPalette other[3];
+};
+
+// The least-squares systems of the `group` blocks' best fits, lane b for
+// block b (see normalOf), and for each channel x = sum (3 - k) c and
+// y = sum k c.
+struct PriceTask {
+  alignas(16) std::int32_t aa[group], ab[group], bb[group];
+  alignas(16) float scale[group];
+  alignas(16) std::int32_t x[3][group], y[3][group];
+};
+
+// Per channel and block, the endpoint levels of the best pair by price and
+// of the next best (see pricedLevels).
+struct PricedPairs {
+  alignas(16) std::int32_t first[3][group], second[3][group];
+  alignas(16) std::int32_t nextFirst[3][group], nextSecond[3][group];
+};
+
+// A texel's squared distance to a colour saturates at 65535 (a distance of
+// about 256): the judged errors stay in 16 bits, and a texel that far from
+// all four colours belongs to a block no palette serves well.
+constexpr std::int32_t saturated = 65535;
+
 // The kernels over a block's 16 texels, one version a vector level; every
 // version gives the same results, all in integers.
 struct ColourKernels {
@@ -177,7 +223,20 @@ struct ColourKernels {
   // The selector codes of the positions, 2 bits each from texel 0 up, for
   // the endpoints in their order (0) or exchanged (1).
   std::uint32_t (*selectors)(const std::int16_t* position, int exchanged);
+  // The error of each of the four palettes of `trials` (joint, then with
+  // each channel's other), every texel at its nearest colour, its squared
+  // distance saturated.
+  void (*trials)(const ColourBlock& block, const Trials& trials,
+                 std::int32_t* error);
+  // Each texel's position at its nearest colour of the joint palette of
+  // `trials` (the lowest of equals, after saturation).
+  void (*nearest)(const ColourBlock& block, const Trials& trials,
+                  std::int16_t* position);
+  // The priced pairs of every channel of the `group` blocks.
+  void (*price)(const PriceTask& task, PricedPairs& pairs);
 };
+
+void priceScalar(const PriceTask& task, PricedPairs& pairs);
 
 void momentsScalar(const ColourBlock& block, Moments& m) {
   m = {};
@@ -243,8 +302,54 @@ std::uint32_t selectorsScalar(const std::int16_t* position, int exchanged) {
   return selectors;
 }
 
-constexpr ColourKernels scalarKernels = {momentsScalar, extentScalar,
-                                         positionsScalar, selectorsScalar};
+// The saturated squared distances of texel i to the four colours of
+// `palette`, channel `c`'s replaced by `channel`.
+void distancesScalar(const ColourBlock& block, int i,
+                     const ChannelPalette* palette, int c,
+                     const ChannelPalette& channel, std::int32_t* distance) {
+  const std::int16_t* values[3] = {block.red, block.green, block.blue};
+  for (int k = 0; k < 4; ++k) {
+    std::int32_t sum = 0;
+    for (int j = 0; j < 3; ++j) {
+      const std::int32_t e =
+          values[j][i] - (j == c ? channel : palette[j]).value[k];
+      sum += e * e;
+    }
+    distance[k] = sum < saturated ? sum : saturated;
+  }
+}
+
+void trialsScalar(const ColourBlock& block, const Trials& trials,
+                  std::int32_t* error) {
+  for (int t = 0; t < 4; ++t) {
+    error[t] = 0;
+    const int c = t - 1;
+    for (int i = 0; i < 16; ++i) {
+      std::int32_t distance[4];
+      distancesScalar(block, i, trials.joint, c,
+                      c < 0 ? trials.joint[0] : trials.other[c], distance);
+      std::int32_t least = distance[0];
+      for (int k = 1; k < 4; ++k)
+        least = distance[k] < least ? distance[k] : least;
+      error[t] += block.weight[i] * least;
+    }
+  }
+}
+
+void nearestScalar(const ColourBlock& block, const Trials& trials,
+                   std::int16_t* position) {
+  for (int i = 0; i < 16; ++i) {
+    std::int32_t distance[4];
+    distancesScalar(block, i, trials.joint, -1, trials.joint[0], distance);
+    std::int16_t k = 0;
+    for (std::int16_t j = 1; j < 4; ++j) k = distance[j] < distance[k] ? j : k;
+    position[i] = k;
+  }
+}
+
+constexpr ColourKernels scalarKernels = {
+    momentsScalar, extentScalar,  positionsScalar, selectorsScalar,
+    trialsScalar,  nearestScalar, priceScalar};
 
 #if defined(TGALOAD_VECTOR_KERNELS)
 // AVX2: the 16 texels of a channel in one register of 16-bit lanes; dot
@@ -414,8 +519,213 @@ __attribute__((target("avx2"))) std::uint32_t selectorsAvx2(
       _mm256_slli_epi16(code, 7), _mm256_slli_epi16(code, 14))));
 }
 
-constexpr ColourKernels avx2Kernels = {momentsAvx2, extentAvx2, positionsAvx2,
-                                       selectorsAvx2};
+// The squared distances of a channel's texels to each of four palette
+// values, bytes `at` to `at + 3` of `values` (the same 16 bytes in both
+// halves), exact in unsigned 16-bit lanes (at most 255 squared).
+__attribute__((target("avx2"))) void squaresAvx2(__m256i x, __m256i values,
+                                                 int at, __m256i* square) {
+  for (int k = 0; k < 4; ++k) {
+    // Each 16-bit lane takes byte at + k, its high byte cleared.
+    const __m256i value = _mm256_shuffle_epi8(
+        values, _mm256_set1_epi16(static_cast<short>(0x8000 | (at + k))));
+    const __m256i e = _mm256_sub_epi16(x, value);
+    square[k] = _mm256_mullo_epi16(e, e);
+  }
+}
+
+// 16 bytes of a record, in both halves of a register.
+__attribute__((target("avx2"))) __m256i bytesOf(const void* from) {
+  return _mm256_broadcastsi128_si256(
+      _mm_loadu_si128(reinterpret_cast<const __m128i*>(from)));
+}
+
+// The least of the four saturated sums a + b + c, texel by texel.
+__attribute__((target("avx2"))) __m256i leastAvx2(const __m256i* a,
+                                                  const __m256i* b,
+                                                  const __m256i* c) {
+  __m256i least = _mm256_set1_epi16(-1);
+  for (int k = 0; k < 4; ++k)
+    least = _mm256_min_epu16(
+        least, _mm256_adds_epu16(_mm256_adds_epu16(a[k], b[k]), c[k]));
+  return least;
+}
+
+// 32-bit pair sums of unsigned 16-bit lanes, each less 65536 (the lanes
+// taken as signed after their top bit is flipped).
+__attribute__((target("avx2"))) __m256i pairSums(__m256i v, __m256i keep) {
+  return _mm256_madd_epi16(
+      _mm256_xor_si256(_mm256_and_si256(v, keep), _mm256_set1_epi16(-0x8000)),
+      _mm256_set1_epi16(1));
+}
+
+__attribute__((target("avx2"))) void trialsAvx2(const ColourBlock& block,
+                                                const Trials& trials,
+                                                std::int32_t* error) {
+  const __m256i x[3] = {load16(block.red), load16(block.green),
+                        load16(block.blue)};
+  // 0xFFFF for a texel of the image, 0 for a slot past its edge.
+  const __m256i keep =
+      _mm256_sub_epi16(_mm256_setzero_si256(), load16(block.weight));
+  // The record's 24 bytes: joint's 12, then other's; bytes 0-15 and 8-23.
+  static_assert(sizeof(Trials) == 24, "two loads cover the palettes");
+  const __m256i low = bytesOf(&trials);
+  const __m256i high = bytesOf(reinterpret_cast<const char*>(&trials) + 8);
+  __m256i joint[3][4], other[4];
+  for (int c = 0; c < 3; ++c) squaresAvx2(x[c], low, 4 * c, joint[c]);
+  __m256i sums[4];
+  sums[0] = pairSums(leastAvx2(joint[0], joint[1], joint[2]), keep);
+  squaresAvx2(x[0], high, 4, other);
+  sums[1] = pairSums(leastAvx2(other, joint[1], joint[2]), keep);
+  squaresAvx2(x[1], high, 8, other);
+  sums[2] = pairSums(leastAvx2(joint[0], other, joint[2]), keep);
+  squaresAvx2(x[2], high, 12, other);
+  sums[3] = pairSums(leastAvx2(joint[0], joint[1], other), keep);
+  storeSums(sums[0], sums[1], sums[2], sums[3], error);
+  for (int t = 0; t < 4; ++t) error[t] += 16 * 32768;
+}
+
+__attribute__((target("avx2"))) void nearestAvx2(const ColourBlock& block,
+                                                 const Trials& trials,
+                                                 std::int16_t* position) {
+  const __m256i values = bytesOf(&trials);
+  __m256i square[3][4];
+  squaresAvx2(load16(block.red), values, 0, square[0]);
+  squaresAvx2(load16(block.green), values, 4, square[1]);
+  squaresAvx2(load16(block.blue), values, 8, square[2]);
+  __m256i distance[4];
+  for (int k = 0; k < 4; ++k)
+    distance[k] = _mm256_adds_epu16(
+        _mm256_adds_epu16(square[0][k], square[1][k]), square[2][k]);
+  const __m256i least =
+      _mm256_min_epu16(_mm256_min_epu16(distance[0], distance[1]),
+                       _mm256_min_epu16(distance[2], distance[3]));
+  // From the highest position down, so that the lowest of equals stays.
+  __m256i k = _mm256_set1_epi16(3);
+  for (int j = 2; j >= 0; --j)
+    k = _mm256_blendv_epi8(k, _mm256_set1_epi16(static_cast<short>(j)),
+                           _mm256_cmpeq_epi16(distance[j], least));
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(position), k);
+}
+
+// The pricing of one channel for the four blocks, lane b block b, step for
+// step as pricedLevels does it.
+static_assert(group == 4, "the pricing's lanes are the group's blocks");
+
+template <int Bits>
+__attribute__((target("avx2"))) __m128i expandLanes(__m128i q) {
+  return _mm_or_si128(_mm_slli_epi32(q, 8 - Bits),
+                      _mm_srli_epi32(q, 2 * Bits - 8));
+}
+
+template <int Bits>
+__attribute__((target("avx2"))) __m128i levelBelowLanes(__m128 value) {
+  const __m128i v = _mm_cvttps_epi32(
+      _mm_min_ps(_mm_max_ps(value, _mm_setzero_ps()), _mm_set1_ps(255.0f)));
+  const __m128i q = _mm_srli_epi32(v, 8 - Bits);
+  return _mm_add_epi32(q, _mm_cmpgt_epi32(expandLanes<Bits>(q), v));
+}
+
+template <int Bits>
+__attribute__((target("avx2"))) __m128i otherLevelLanes(__m128i level) {
+  const __m128i top = _mm_set1_epi32((1 << Bits) - 1);
+  return _mm_blendv_epi8(_mm_sub_epi32(top, _mm_set1_epi32(1)),
+                         _mm_add_epi32(level, _mm_set1_epi32(1)),
+                         _mm_cmpgt_epi32(top, level));
+}
+
+__attribute__((target("avx2"))) __m128i load4(const std::int32_t* from) {
+  return _mm_load_si128(reinterpret_cast<const __m128i*>(from));
+}
+
+__attribute__((target("avx2"))) void store4(__m128i v, std::int32_t* to) {
+  _mm_store_si128(reinterpret_cast<__m128i*>(to), v);
+}
+
+__attribute__((target("avx2"))) __m128i levelOfPair(const __m128i* levels,
+                                                    __m128i pair,
+                                                    std::int32_t bit) {
+  return _mm_blendv_epi8(
+      levels[0], levels[1],
+      _mm_cmpeq_epi32(_mm_and_si128(pair, _mm_set1_epi32(bit)),
+                      _mm_set1_epi32(bit)));
+}
+
+template <int Bits>
+__attribute__((target("avx2"))) void priceChannelAvx2(const PriceTask& task,
+                                                      int c,
+                                                      PricedPairs& pairs) {
+  const __m128i aa = load4(task.aa);
+  const __m128i ab = load4(task.ab);
+  const __m128i bb = load4(task.bb);
+  const __m128 scale = _mm_load_ps(task.scale);
+  const __m128i x = load4(task.x[c]);
+  const __m128i y = load4(task.y[c]);
+  const __m128 first =
+      _mm_mul_ps(_mm_cvtepi32_ps(_mm_sub_epi32(_mm_mullo_epi32(bb, x),
+                                               _mm_mullo_epi32(ab, y))),
+                 scale);
+  const __m128 second =
+      _mm_mul_ps(_mm_cvtepi32_ps(_mm_sub_epi32(_mm_mullo_epi32(aa, y),
+                                               _mm_mullo_epi32(ab, x))),
+                 scale);
+  __m128i firstLevels[2], secondLevels[2];
+  firstLevels[0] = levelBelowLanes<Bits>(first);
+  firstLevels[1] = otherLevelLanes<Bits>(firstLevels[0]);
+  secondLevels[0] = levelBelowLanes<Bits>(second);
+  secondLevels[1] = otherLevelLanes<Bits>(secondLevels[0]);
+  // cost = (aa A + 2 ab B - 6 x) A + (bb B - 6 y) B, its terms shared.
+  const __m128i six = _mm_set1_epi32(6);
+  const __m128i sixX = _mm_mullo_epi32(six, x);
+  const __m128i sixY = _mm_mullo_epi32(six, y);
+  const __m128i twoAb = _mm_add_epi32(ab, ab);
+  __m128i a[2], aaA[2], b[2], abB[2], bTerm[2];
+  for (int i = 0; i < 2; ++i) {
+    a[i] = expandLanes<Bits>(firstLevels[i]);
+    b[i] = expandLanes<Bits>(secondLevels[i]);
+    aaA[i] = _mm_sub_epi32(_mm_mullo_epi32(aa, a[i]), sixX);
+    abB[i] = _mm_mullo_epi32(twoAb, b[i]);
+    bTerm[i] =
+        _mm_mullo_epi32(_mm_sub_epi32(_mm_mullo_epi32(bb, b[i]), sixY), b[i]);
+  }
+  __m128i cost[4];
+  for (int i = 0; i < 4; ++i)
+    cost[i] = _mm_add_epi32(
+        _mm_mullo_epi32(_mm_add_epi32(aaA[i >> 1], abB[i & 1]), a[i >> 1]),
+        bTerm[i & 1]);
+  __m128i best = _mm_setzero_si128();
+  __m128i bestCost = cost[0];
+  for (int i = 1; i < 4; ++i) {
+    const __m128i less = _mm_cmpgt_epi32(bestCost, cost[i]);
+    bestCost = _mm_blendv_epi8(bestCost, cost[i], less);
+    best = _mm_blendv_epi8(best, _mm_set1_epi32(i), less);
+  }
+  const __m128i bestIsZero = _mm_cmpeq_epi32(best, _mm_setzero_si128());
+  __m128i next = _mm_and_si128(bestIsZero, _mm_set1_epi32(1));
+  __m128i nextCost = _mm_blendv_epi8(cost[0], cost[1], bestIsZero);
+  for (int i = 0; i < 4; ++i) {
+    const __m128i take =
+        _mm_andnot_si128(_mm_cmpeq_epi32(best, _mm_set1_epi32(i)),
+                         _mm_cmpgt_epi32(nextCost, cost[i]));
+    nextCost = _mm_blendv_epi8(nextCost, cost[i], take);
+    next = _mm_blendv_epi8(next, _mm_set1_epi32(i), take);
+  }
+  // Pair i takes the first endpoint's level i >> 1 and the second's i & 1.
+  store4(levelOfPair(firstLevels, best, 2), pairs.first[c]);
+  store4(levelOfPair(secondLevels, best, 1), pairs.second[c]);
+  store4(levelOfPair(firstLevels, next, 2), pairs.nextFirst[c]);
+  store4(levelOfPair(secondLevels, next, 1), pairs.nextSecond[c]);
+}
+
+__attribute__((target("avx2"))) void priceAvx2(const PriceTask& task,
+                                               PricedPairs& pairs) {
+  priceChannelAvx2<5>(task, 0, pairs);
+  priceChannelAvx2<6>(task, 1, pairs);
+  priceChannelAvx2<5>(task, 2, pairs);
+}
+
+constexpr ColourKernels avx2Kernels = {momentsAvx2,   extentAvx2, positionsAvx2,
+                                       selectorsAvx2, trialsAvx2, nearestAvx2,
+                                       priceAvx2};
 #endif
 
 // The nearest byte to x, 0 below and 255 above the range, without branches.
@@ -437,48 +747,143 @@ Line lineOf(std::uint16_t first, std::uint16_t second) {
   line.stepBlue = b.blue - a.blue;
   line.length = line.stepRed * line.stepRed + line.stepGreen * line.stepGreen +
                 line.stepBlue * line.stepBlue;
-  const auto palette = [](std::int32_t x, std::int32_t y, std::uint8_t* to) {
-    to[0] = static_cast<std::uint8_t>(x);
-    to[1] = static_cast<std::uint8_t>((2 * x + y + 1) / 3);
-    to[2] = static_cast<std::uint8_t>((x + 2 * y + 1) / 3);
-    to[3] = static_cast<std::uint8_t>(y);
-  };
-  palette(a.red, b.red, line.paletteRed);
-  palette(a.green, b.green, line.paletteGreen);
-  palette(a.blue, b.blue, line.paletteBlue);
+  std::memcpy(line.paletteRed, channelPalette(a.red, b.red).value, 4);
+  std::memcpy(line.paletteGreen, channelPalette(a.green, b.green).value, 4);
+  std::memcpy(line.paletteBlue, channelPalette(a.blue, b.blue).value, 4);
   return line;
 }
 
-// The endpoints that minimise the squared error for the positions the sums
-// were gathered on; `first` and `second` again when every texel sits at one
+// The least-squares system for the positions a fit's sums were gathered
+// on, with weights a = 3 - k and b = k for position k: aa = sum a a,
+// ab = sum a b, bb = sum b b. Unsolvable when every texel sits at one
 // position.
+struct Normal {
+  std::int32_t aa, ab, bb;
+  float scale;
+  bool solvable;
+};
+
+Normal normalOf(const Moments& m, const PositionSums& s) {
+  Normal normal;
+  normal.aa = 9 * m.n - 6 * s.k + s.kk;
+  normal.ab = 3 * s.k - s.kk;
+  normal.bb = s.kk;
+  const std::int32_t det = normal.aa * normal.bb - normal.ab * normal.ab;
+  normal.solvable = det != 0;
+  normal.scale = normal.solvable ? 3.0f / static_cast<float>(det) : 0.0f;
+  return normal;
+}
+
+// One channel's least-squares endpoints, from the sum of its values and
+// y = sum k c: with x = sum a c = 3 sum c - y, the first is
+// (bb x - ab y) / det and the second (aa y - ab x) / det, in units of the
+// channel's 8-bit values.
+struct Solution {
+  float first, second;
+  std::int32_t x, y;
+};
+
+Solution solveChannel(const Normal& normal, std::int32_t sum, std::int32_t y) {
+  const std::int32_t x = 3 * sum - y;
+  return {static_cast<float>(normal.bb * x - normal.ab * y) * normal.scale,
+          static_cast<float>(normal.aa * y - normal.ab * x) * normal.scale, x,
+          y};
+}
+
+// The endpoints that minimise the squared error for the positions the sums
+// were gathered on, each channel rounded to its nearest level; `first` and
+// `second` again when every texel sits at one position.
 void leastSquares(const Moments& m, const PositionSums& s, std::uint16_t first,
                   std::uint16_t second, std::uint16_t& newFirst,
                   std::uint16_t& newSecond) {
-  // Weights a = 3 - k and b = k: aa = sum a a, ab = sum a b, bb = sum b b.
-  const std::int32_t aa = 9 * m.n - 6 * s.k + s.kk;
-  const std::int32_t ab = 3 * s.k - s.kk;
-  const std::int32_t bb = s.kk;
-  const std::int32_t det = aa * bb - ab * ab;
-  if (det == 0) {
+  const Normal normal = normalOf(m, s);
+  if (!normal.solvable) {
     newFirst = first;
     newSecond = second;
     return;
   }
-  const float scale = 3.0f / static_cast<float>(det);
-  // For each channel: x = sum a c = 3 sum c - sum k c, y = sum b c.
-  const auto solveA = [&](std::int32_t sum, std::int32_t y) {
-    const std::int32_t x = 3 * sum - y;
-    return clampByte(static_cast<float>(bb * x - ab * y) * scale);
-  };
-  const auto solveB = [&](std::int32_t sum, std::int32_t y) {
-    const std::int32_t x = 3 * sum - y;
-    return clampByte(static_cast<float>(aa * y - ab * x) * scale);
-  };
-  newFirst = encode565(solveA(m.red, s.kRed), solveA(m.green, s.kGreen),
-                       solveA(m.blue, s.kBlue));
-  newSecond = encode565(solveB(m.red, s.kRed), solveB(m.green, s.kGreen),
-                        solveB(m.blue, s.kBlue));
+  const Solution red = solveChannel(normal, m.red, s.kRed);
+  const Solution green = solveChannel(normal, m.green, s.kGreen);
+  const Solution blue = solveChannel(normal, m.blue, s.kBlue);
+  newFirst = encode565(clampByte(red.first), clampByte(green.first),
+                       clampByte(blue.first));
+  newSecond = encode565(clampByte(red.second), clampByte(green.second),
+                        clampByte(blue.second));
+}
+
+// The 5- or 6-bit level whose expansion is the greatest at most the 8-bit
+// value v: the top bits of v, or one less where the expansion's low bits
+// carry it past v.
+template <int Bits>
+constexpr std::int32_t levelBelow(std::int32_t v) {
+  const std::int32_t q = v >> (8 - Bits);
+  return q - (expandBits(q, Bits) > v);
+}
+
+// The byte at or below x, 0 below and 255 above the range.
+std::int32_t floorByte(float x) {
+  x = x > 0.0f ? x : 0.0f;
+  x = x < 255.0f ? x : 255.0f;
+  return static_cast<std::int32_t>(x);
+}
+
+// A channel's endpoint levels: the best pair and the next best.
+struct LevelPairs {
+  std::int32_t first, second;
+  std::int32_t nextFirst, nextSecond;
+};
+
+// Of the four pairs of levels around a channel's least-squares endpoints
+// (each endpoint's level at or below its value, and the one above), the two
+// of least squared error for the positions solved for. For expanded
+// endpoints A and B that error is, but for a constant and the decoder's
+// rounding, (aa A A + 2 ab A B + bb B B - 6 (A x + B y)) / 9: exact in 32
+// bits, and found without the texels.
+template <int Bits>
+LevelPairs pricedLevels(const Normal& normal, const Solution& solution) {
+  constexpr std::int32_t top = (1 << Bits) - 1;
+  const std::int32_t first = levelBelow<Bits>(floorByte(solution.first));
+  const std::int32_t second = levelBelow<Bits>(floorByte(solution.second));
+  const std::int32_t firstLevels[2] = {first,
+                                       first < top ? first + 1 : top - 1};
+  const std::int32_t secondLevels[2] = {second,
+                                        second < top ? second + 1 : top - 1};
+  std::int32_t cost[4];
+  for (int i = 0; i < 4; ++i) {
+    const std::int32_t a = expandBits(firstLevels[i >> 1], Bits);
+    const std::int32_t b = expandBits(secondLevels[i & 1], Bits);
+    cost[i] = (normal.aa * a + 2 * normal.ab * b - 6 * solution.x) * a +
+              (normal.bb * b - 6 * solution.y) * b;
+  }
+  // The least, then the least of the rest; the first of equals.
+  int best = 0;
+  for (int i = 1; i < 4; ++i) best = cost[i] < cost[best] ? i : best;
+  int next = best == 0 ? 1 : 0;
+  for (int i = 0; i < 4; ++i)
+    next = i != best && cost[i] < cost[next] ? i : next;
+  return {firstLevels[best >> 1], secondLevels[best & 1],
+          firstLevels[next >> 1], secondLevels[next & 1]};
+}
+
+void priceScalar(const PriceTask& task, PricedPairs& pairs) {
+  for (int c = 0; c < 3; ++c) {
+    for (int b = 0; b < group; ++b) {
+      const Normal normal = {task.aa[b], task.ab[b], task.bb[b], task.scale[b],
+                             true};
+      const std::int32_t x = task.x[c][b];
+      const std::int32_t y = task.y[c][b];
+      const Solution solution = {
+          static_cast<float>(normal.bb * x - normal.ab * y) * normal.scale,
+          static_cast<float>(normal.aa * y - normal.ab * x) * normal.scale, x,
+          y};
+      const LevelPairs levels = c == 1 ? pricedLevels<6>(normal, solution)
+                                       : pricedLevels<5>(normal, solution);
+      pairs.first[c][b] = levels.first;
+      pairs.second[c][b] = levels.second;
+      pairs.nextFirst[c][b] = levels.nextFirst;
+      pairs.nextSecond[c][b] = levels.nextSecond;
+    }
+  }
 }
 
 float largest(float x, float y, float z) {
@@ -542,11 +947,82 @@ void fitPositions(const ColourKernels& kernels, const ColourBlock& block,
                     fit.sums);
 }
 
+// The last pass of a thorough fit, for the best fit's positions: each channel's
+// best and next best pair of levels by price; the palette of the best pairs,
+// and that palette with one channel's next best, each judged with every texel
+// at its nearest colour; the first of them that beats the fit so far
+// replaces it. Pricing sees the positions it solved for; the judging
+// lets texels move to other colours, where most of the gain lies.
+void lastPass(const ColourKernels& kernels, const ColourBlock* blocks,
+              const Moments* m, const bool* varied, Fit** best, Fit** trial) {
+  PriceTask task;
+  bool priced[group];
+  for (int b = 0; b < group; ++b) {
+    const Normal normal = normalOf(m[b], best[b]->sums);
+    priced[b] = varied[b] && normal.solvable;
+    task.aa[b] = normal.aa;
+    task.ab[b] = normal.ab;
+    task.bb[b] = normal.bb;
+    task.scale[b] = normal.scale;
+    const std::int32_t sum[3] = {m[b].red, m[b].green, m[b].blue};
+    const std::int32_t y[3] = {best[b]->sums.kRed, best[b]->sums.kGreen,
+                               best[b]->sums.kBlue};
+    for (int c = 0; c < 3; ++c) {
+      task.x[c][b] = 3 * sum[c] - y[c];
+      task.y[c][b] = y[c];
+    }
+  }
+  PricedPairs pairs;
+  kernels.price(task, pairs);
+  constexpr int bits[3] = {5, 6, 5};
+  Trials trials[group];
+  for (int b = 0; b < group; ++b) {
+    for (int c = 0; c < 3; ++c) {
+      trials[b].joint[c] =
+          channelPalette(expandBits(pairs.first[c][b], bits[c]),
+                         expandBits(pairs.second[c][b], bits[c]));
+      trials[b].other[c] =
+          channelPalette(expandBits(pairs.nextFirst[c][b], bits[c]),
+                         expandBits(pairs.nextSecond[c][b], bits[c]));
+    }
+  }
+  std::int32_t error[group][4];
+  for (int b = 0; b < group; ++b) {
+    if (priced[b]) kernels.trials(blocks[b], trials[b], error[b]);
+  }
+  for (int b = 0; b < group; ++b) {
+    if (!priced[b]) continue;
+    int chosen = -1;
+    std::int32_t least = best[b]->sums.error;
+    for (int t = 0; t < 4; ++t) {
+      const bool better = error[b][t] < least;
+      least = better ? error[b][t] : least;
+      chosen = better ? t : chosen;
+    }
+    if (chosen < 0) continue;
+    std::int32_t first[3], second[3];
+    for (int c = 0; c < 3; ++c) {
+      const bool next = chosen == c + 1;
+      first[c] = next ? pairs.nextFirst[c][b] : pairs.first[c][b];
+      second[c] = next ? pairs.nextSecond[c][b] : pairs.second[c][b];
+      if (next) trials[b].joint[c] = trials[b].other[c];
+    }
+    trial[b]->first = static_cast<std::uint16_t>((first[0] << 11) |
+                                                 (first[1] << 5) | first[2]);
+    trial[b]->second = static_cast<std::uint16_t>((second[0] << 11) |
+                                                  (second[1] << 5) | second[2]);
+    kernels.nearest(blocks[b], trials[b], trial[b]->position);
+    Fit* swap = best[b];
+    best[b] = trial[b];
+    trial[b] = swap;
+  }
+}
+
 // Fits `group` blocks side by side, stage by stage: one block's fit is a
 // long chain of dependent steps, and the blocks' chains interleaved keep
 // the processor busy while each waits.
 void encodeGroup(const ColourKernels& kernels, const ColourBlock* blocks,
-                 std::uint8_t* out, std::size_t stride) {
+                 std::uint8_t* out, std::size_t stride, bool thorough) {
   Moments m[group];
   std::int32_t axis[group][3];
   bool varied[group];
@@ -594,6 +1070,7 @@ void encodeGroup(const ColourKernels& kernels, const ColourBlock* blocks,
   // long as they lower the error.
   bool going[group];
   for (int b = 0; b < group; ++b) going[b] = varied[b];
+  const int refinements = thorough ? thoroughRefinements : fastRefinements;
   for (int pass = 0; pass < refinements; ++pass) {
     for (int b = 0; b < group; ++b) {
       if (!going[b]) continue;
@@ -615,6 +1092,8 @@ void encodeGroup(const ColourKernels& kernels, const ColourBlock* blocks,
       }
     }
   }
+
+  if (thorough) lastPass(kernels, blocks, m, varied, best, trial);
 
   for (int b = 0; b < group; ++b, out += stride) {
     if (!varied[b]) {
@@ -640,12 +1119,12 @@ void encodeGroup(const ColourKernels& kernels, const ColourBlock* blocks,
 }  // namespace
 
 void encodeColourBlocks(const ColourBlock* blocks, std::uint8_t* out,
-                        std::size_t stride) {
+                        std::size_t stride, bool thorough) {
 #if defined(TGALOAD_VECTOR_KERNELS)
   if (simdLevel() >= SimdLevel::avx2)
-    return encodeGroup(avx2Kernels, blocks, out, stride);
+    return encodeGroup(avx2Kernels, blocks, out, stride, thorough);
 #endif
-  encodeGroup(scalarKernels, blocks, out, stride);
+  encodeGroup(scalarKernels, blocks, out, stride, thorough);
 }
 
 }  // namespace tgaload_detail

@@ -177,7 +177,9 @@ std::size_t targaBlockBytes(int width, int height, TargaBlockFormat format) {
 }
 
 TargaStatus encodeTargaBlocks(const TargaImage& image, TargaBlockFormat format,
-                              std::uint8_t* out, std::size_t capacity) {
+                              std::uint8_t* out, std::size_t capacity,
+                              TargaBlockEffort effort) {
+  const bool thorough = effort == TargaBlockEffort::thorough;
   BlockLayout layout{};
   const bool described =
       layoutOf(image.format, format, layout) &&
@@ -241,7 +243,8 @@ TargaStatus encodeTargaBlocks(const TargaImage& image, TargaBlockFormat format,
         gatherChannel(image.pixels, offsets, layout.blue, colourBlock.blue);
       }
       if (++waiting == group) {
-        encodeColourBlocks(colourBlocks, groupOut + colourAt, blockBytes);
+        encodeColourBlocks(colourBlocks, groupOut + colourAt, blockBytes,
+                           thorough);
         groupOut = out;
         waiting = 0;
       }
@@ -253,7 +256,7 @@ TargaStatus encodeTargaBlocks(const TargaImage& image, TargaBlockFormat format,
     std::uint8_t aside[group * 8];
     for (int b = waiting; b < group; ++b)
       colourBlocks[b] = colourBlocks[waiting - 1];
-    encodeColourBlocks(colourBlocks, aside, 8);
+    encodeColourBlocks(colourBlocks, aside, 8, thorough);
     for (int b = 0; b < waiting; ++b)
       std::memcpy(groupOut + colourAt + b * blockBytes, aside + 8 * b, 8);
   }

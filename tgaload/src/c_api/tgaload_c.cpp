@@ -262,8 +262,17 @@ size_t tgaload_block_bytes(int32_t width, int32_t height,
 int tgaload_encode_blocks(const tgaload_image* image,
                           tgaload_block_format format, uint8_t* out,
                           size_t capacity) {
+  return tgaload_encode_blocks_with_effort(image, format, TGALOAD_BLOCK_FAST,
+                                           out, capacity);
+}
+
+int tgaload_encode_blocks_with_effort(const tgaload_image* image,
+                                      tgaload_block_format format,
+                                      tgaload_block_effort effort, uint8_t* out,
+                                      size_t capacity) {
   TargaImage record{};
   if (!image || !targaImageOf(*image, record)) return refusedRecord;
-  return statusValue(encodeTargaBlocks(
-      record, static_cast<TargaBlockFormat>(format), out, capacity));
+  return statusValue(
+      encodeTargaBlocks(record, static_cast<TargaBlockFormat>(format), out,
+                        capacity, static_cast<TargaBlockEffort>(effort)));
 }

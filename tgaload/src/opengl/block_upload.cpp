@@ -33,8 +33,10 @@ struct LevelBlocks {
 // buffer of level 0's size.
 void uploadLevel(const TargaImage& level, int index, const void* how) {
   const auto& blocks = *static_cast<const LevelBlocks*>(how);
+  // A load's budget is the driver's encoder, many times slower: the
+  // thorough fit's extra tenth of a decibel fits well inside it.
   encodeTargaBlocks(level, blocks.upload->format, blocks.buffer,
-                    blocks.capacity);
+                    blocks.capacity, TargaBlockEffort::thorough);
   blocks.compressedTexImage2D(
       GL_TEXTURE_2D, index, blocks.upload->internalFormat, level.width,
       level.height, 0,
