@@ -231,7 +231,9 @@ TGALOAD_API void makeCheckerTexture(TargaImage& image);
 //
 // LOAD_BLOCK_COMPRESSED, for an image of at least 1 x 1 whose format the
 // context has (otherwise the upload is as without the flag): the blocks of
-// encodeTargaBlocks, handed over with glCompressedTexImage2D (looked up as
+// encodeTargaBlocks with TargaBlockEffort::thorough (a load's budget is the
+// driver's encoder, several times slower), handed over with
+// glCompressedTexImage2D (looked up as
 // "glCompressedTexImage2D"), level 0 alone under LOAD_NO_MIPMAPS, otherwise
 // every level of the LOAD_FILTERED_MIPMAPS chain, as that flag uploads it.
 // It wins over LOAD_COMPRESSED_FORMATS and LOAD_FOUR_BIT_FORMATS:
