@@ -302,45 +302,56 @@ std::uint32_t selectorsScalar(const std::int16_t* position, int exchanged) {
   return selectors;
 }
 
-// The saturated squared distances of texel i to the four colours of
-// `palette`, channel `c`'s replaced by `channel`.
-void distancesScalar(const ColourBlock& block, int i,
-                     const ChannelPalette* palette, int c,
-                     const ChannelPalette& channel, std::int32_t* distance) {
-  const std::int16_t* values[3] = {block.red, block.green, block.blue};
+// Texel i's squared distances to one channel's four values.
+void squaresScalar(const std::int16_t* values, int i,
+                   const ChannelPalette& palette, std::int32_t* square) {
   for (int k = 0; k < 4; ++k) {
-    std::int32_t sum = 0;
-    for (int j = 0; j < 3; ++j) {
-      const std::int32_t e =
-          values[j][i] - (j == c ? channel : palette[j]).value[k];
-      sum += e * e;
-    }
-    distance[k] = sum < saturated ? sum : saturated;
+    const std::int32_t e = values[i] - palette.value[k];
+    square[k] = e * e;
   }
+}
+
+// The least over the four colours of the saturated sums a + b + c.
+std::int32_t leastScalar(const std::int32_t* a, const std::int32_t* b,
+                         const std::int32_t* c) {
+  std::int32_t least = saturated;
+  for (int k = 0; k < 4; ++k) {
+    const std::int32_t sum = a[k] + b[k] + c[k];
+    least = sum < least ? sum : least;
+  }
+  return least;
 }
 
 void trialsScalar(const ColourBlock& block, const Trials& trials,
                   std::int32_t* error) {
-  for (int t = 0; t < 4; ++t) {
-    error[t] = 0;
-    const int c = t - 1;
-    for (int i = 0; i < 16; ++i) {
-      std::int32_t distance[4];
-      distancesScalar(block, i, trials.joint, c,
-                      c < 0 ? trials.joint[0] : trials.other[c], distance);
-      std::int32_t least = distance[0];
-      for (int k = 1; k < 4; ++k)
-        least = distance[k] < least ? distance[k] : least;
-      error[t] += block.weight[i] * least;
+  const std::int16_t* values[3] = {block.red, block.green, block.blue};
+  for (int t = 0; t < 4; ++t) error[t] = 0;
+  for (int i = 0; i < 16; ++i) {
+    std::int32_t joint[3][4], other[3][4];
+    for (int c = 0; c < 3; ++c) {
+      squaresScalar(values[c], i, trials.joint[c], joint[c]);
+      squaresScalar(values[c], i, trials.other[c], other[c]);
     }
+    const std::int32_t w = block.weight[i];
+    error[0] += w * leastScalar(joint[0], joint[1], joint[2]);
+    error[1] += w * leastScalar(other[0], joint[1], joint[2]);
+    error[2] += w * leastScalar(joint[0], other[1], joint[2]);
+    error[3] += w * leastScalar(joint[0], joint[1], other[2]);
   }
 }
 
 void nearestScalar(const ColourBlock& block, const Trials& trials,
                    std::int16_t* position) {
+  const std::int16_t* values[3] = {block.red, block.green, block.blue};
   for (int i = 0; i < 16; ++i) {
+    std::int32_t square[3][4];
+    for (int c = 0; c < 3; ++c)
+      squaresScalar(values[c], i, trials.joint[c], square[c]);
     std::int32_t distance[4];
-    distancesScalar(block, i, trials.joint, -1, trials.joint[0], distance);
+    for (int k = 0; k < 4; ++k) {
+      const std::int32_t sum = square[0][k] + square[1][k] + square[2][k];
+      distance[k] = sum < saturated ? sum : saturated;
+    }
     std::int16_t k = 0;
     for (std::int16_t j = 1; j < 4; ++j) k = distance[j] < distance[k] ? j : k;
     position[i] = k;
