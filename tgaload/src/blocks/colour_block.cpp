@@ -785,8 +785,8 @@ Normal normalOf(const Moments& m, const PositionSums& s) {
   return normal;
 }
 
-// One channel's least-squares endpoints, from the sum of its values and
-// y = sum k c: with x = sum a c = 3 sum c - y, the first is
+// One channel's least-squares endpoints, from x = sum a c = 3 sum c - y
+// and y = sum k c: the first is
 // (bb x - ab y) / det and the second (aa y - ab x) / det, in units of the
 // channel's 8-bit values.
 struct Solution {
@@ -794,8 +794,7 @@ struct Solution {
   std::int32_t x, y;
 };
 
-Solution solveChannel(const Normal& normal, std::int32_t sum, std::int32_t y) {
-  const std::int32_t x = 3 * sum - y;
+Solution solveChannel(const Normal& normal, std::int32_t x, std::int32_t y) {
   return {static_cast<float>(normal.bb * x - normal.ab * y) * normal.scale,
           static_cast<float>(normal.aa * y - normal.ab * x) * normal.scale, x,
           y};
@@ -813,9 +812,9 @@ void leastSquares(const Moments& m, const PositionSums& s, std::uint16_t first,
     newSecond = second;
     return;
   }
-  const Solution red = solveChannel(normal, m.red, s.kRed);
-  const Solution green = solveChannel(normal, m.green, s.kGreen);
-  const Solution blue = solveChannel(normal, m.blue, s.kBlue);
+  const Solution red = solveChannel(normal, 3 * m.red - s.kRed, s.kRed);
+  const Solution green = solveChannel(normal, 3 * m.green - s.kGreen, s.kGreen);
+  const Solution blue = solveChannel(normal, 3 * m.blue - s.kBlue, s.kBlue);
   newFirst = encode565(clampByte(red.first), clampByte(green.first),
                        clampByte(blue.first));
   newSecond = encode565(clampByte(red.second), clampByte(green.second),
@@ -883,10 +882,7 @@ void priceScalar(const PriceTask& task, PricedPairs& pairs) {
                              true};
       const std::int32_t x = task.x[c][b];
       const std::int32_t y = task.y[c][b];
-      const Solution solution = {
-          static_cast<float>(normal.bb * x - normal.ab * y) * normal.scale,
-          static_cast<float>(normal.aa * y - normal.ab * x) * normal.scale, x,
-          y};
+      const Solution solution = solveChannel(normal, x, y);
       const LevelPairs levels = c == 1 ? pricedLevels<6>(normal, solution)
                                        : pricedLevels<5>(normal, solution);
       pairs.first[c][b] = levels.first;
